@@ -1,0 +1,54 @@
+# The two commands a new machine needs:
+#   make run    install what is missing, build, start the program
+#   make test   install what is missing, build, run every test
+SHELL := /bin/bash
+PACKAGES := $(shell cat deps/*.txt | sed -e 's/\#.*//' | xargs)
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build build-asan build-fuzz test-main test-asan test-fuzz release bench clean
+
+run: build
+	./build/dev/quorvel_path
+
+test: test-main test-asan test-fuzz
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done | xargs); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=; elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then SUDO=sudo; else \
+	    echo "Please run: sudo apt-get install -y $$missing"; exit 1; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing >/dev/null; \
+	fi
+	@[ -d tests/ts/node_modules/typescript ] || (cd tests/ts && npm ci --no-audit --no-fund --silent) || true
+
+build: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+build-fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+test-main: build
+	tools/with-display ctest --test-dir build/dev --output-on-failure -j $(JOBS) -LE bench
+
+test-asan: build-asan
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+test-fuzz: build-fuzz
+	ctest --test-dir build/fuzz --output-on-failure -j $(JOBS)
+
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+bench: release
+	tools/with-display ctest --test-dir build/release --output-on-failure -L bench -V
+
+clean:
+	rm -rf build

@@ -1,0 +1,87 @@
+#pragma once
+// The course: immutable records built from the course document, and the fill-in check.
+#include "core/json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+struct Section {
+    std::string h;
+    std::string p;                    // empty: no paragraph
+    std::optional<std::string> code;  // absent: no code block
+
+    static Section fromJson(const Json& j);
+};
+
+struct Quiz {
+    std::string q;
+    std::string why;
+    std::vector<std::string> options;
+    std::int64_t answer = 0;
+
+    static Quiz fromJson(const Json& j);
+};
+
+struct Fill {
+    std::string prompt;
+    std::string code;
+    std::string why;
+    std::vector<std::string> answers;
+
+    static Fill fromJson(const Json& j);
+
+    // True when the typed text's normal form is not empty and equals the normal form of one
+    // of the accepted answers.
+    bool check(std::string_view typed) const;
+};
+
+struct Exercise {
+    std::string task;
+    std::string solution;
+    std::vector<std::string> steps;
+
+    static Exercise fromJson(const Json& j);
+};
+
+struct Task {
+    std::string title;
+    std::string scenario;
+    std::string solution;
+    std::vector<std::string> steps;
+    std::vector<std::string> hints;
+    std::vector<std::string> checks;
+
+    static Task fromJson(const Json& j);
+};
+
+struct Day {
+    std::int64_t day = 0;
+    std::int64_t minutes = 45;
+    std::string level;
+    std::string title;
+    std::vector<std::string> topics;
+    std::vector<Section> lesson;
+    std::vector<Quiz> quiz;
+    Exercise exercise;
+    std::vector<Fill> fill;
+    std::vector<Task> tasks;
+
+    static Day fromJson(const Json& j);
+};
+
+// The days of a course document (a JSON array), sorted by day number.
+// Throws FormatError at the first violation.
+std::vector<Day> parseCourse(const Json& doc);
+
+// Normal form of a typed or accepted fill-in answer: trimmed, lower-cased, final semicolons
+// dropped, white space around ( ) { } [ ] , . : = < > removed, double quotes made single,
+// white-space runs folded to one space. Works on code points; invalid UTF-8 bytes are kept
+// as U+FFFD.
+std::string norm(std::string_view text);
+
+} // namespace quorvel

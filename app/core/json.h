@@ -1,0 +1,26 @@
+#pragma once
+// JSON values of the course and progress formats. Member order is part of those formats,
+// so every object keeps the order in which its members were read or written.
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace quorvel {
+
+using Json = nlohmann::ordered_json;
+
+// A document or record that breaks its format. The message starts with the key path of the
+// offending value, for example "days[3].quiz[1].answer: expected a number".
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// Parses JSON text strictly: the text must be valid UTF-8 and one complete JSON value.
+// Throws FormatError (key path "$") when it is not.
+Json parseJsonText(std::string_view text);
+
+} // namespace quorvel

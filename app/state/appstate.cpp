@@ -1,0 +1,200 @@
+#include "state/appstate.h"
+
+#include "state/prefstore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(qpState, "qp.state")
+
+namespace quorvel {
+namespace {
+
+const QString kProgressKey = QStringLiteral("progress");
+
+QString draftKey(qint64 day, qint64 index)
+{
+    return QStringLiteral("draft.%1.%2").arg(day).arg(index);
+}
+
+// The outcome of reading the course: the days, or why they could not be read.
+struct CourseRead {
+    Course days;
+    QString error;
+};
+
+CourseRead readCourse(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {nullptr, QStringLiteral("%1: %2").arg(path, file.errorString())};
+    const QByteArray bytes = file.readAll();
+    try {
+        const Json doc = parseJsonText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        if (!doc.is_array())
+            throw FormatError("$: expected an array of days");
+        return {std::make_shared<const std::vector<Day>>(parseCourse(doc)), {}};
+    } catch (const std::exception& e) {
+        return {nullptr, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()))};
+    }
+}
+
+// The stored progress, or the empty record when it is missing or unusable.
+Progress readStoredProgress(const PrefStore& store)
+{
+    const auto text = store.read(kProgressKey);
+    if (!text)
+        return {};
+    try {
+        const QByteArray utf8 = text->toUtf8();
+        const Json j = parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        if (!j.is_object())
+            return {};
+        return Progress::fromJson(j);
+    } catch (const std::exception& e) {
+        qCInfo(qpState) << "stored progress ignored:" << e.what();
+        return {};
+    }
+}
+
+} // namespace
+
+QString qs(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QVariantList qsList(const std::vector<std::string>& texts)
+{
+    QVariantList out;
+    out.reserve(qsizetype(texts.size()));
+    for (const auto& t : texts)
+        out.push_back(qs(t));
+    return out;
+}
+
+AppState::AppState(QObject* parent)
+    : QObject(parent),
+      coursePath_(QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/curriculum.json")),
+      storePath_(PrefStore::defaultFilePath()),
+      days_(std::make_shared<const std::vector<Day>>())
+{
+}
+
+AppState::~AppState() = default;
+
+void AppState::setCoursePath(const QString& path)
+{
+    if (path == coursePath_)
+        return;
+    coursePath_ = path;
+    emit coursePathChanged();
+}
+
+void AppState::setStorePath(const QString& path)
+{
+    if (path == storePath_)
+        return;
+    storePath_ = path;
+    emit storePathChanged();
+}
+
+void AppState::load()
+{
+    QtConcurrent::run(readCourse, coursePath_).then(this, [this](const CourseRead& read) {
+        if (!read.days) {
+            // The loading indicator stays; the author of the course needs to see why.
+            std::fprintf(stderr, "quorvel_path: the course cannot be loaded: %s\n", qPrintable(read.error));
+            emit loadFinished(false, read.error);
+            return;
+        }
+        if (read.days->empty()) {
+            std::fprintf(stderr, "quorvel_path: the course has no days: %s\n", qPrintable(coursePath_));
+            emit loadFinished(false, QStringLiteral("the course has no days"));
+            return;
+        }
+        days_ = read.days;
+        PrefStore::open(storePath_).then(this, [this](std::shared_ptr<PrefStore> store) {
+            adoptStore(std::move(store));
+        });
+    });
+}
+
+void AppState::adoptStore(std::shared_ptr<PrefStore> store)
+{
+    prefs_ = std::move(store);
+    if (prefs_)
+        progress_ = readStoredProgress(*prefs_);
+    const auto next = progress_.next(*days_);
+    selected_ = next.value_or(days_->front().day);
+    dayList_.setCourse(days_, progress_);
+    emit daysChanged();
+    emit hasStoreChanged();
+    emit progressChanged();
+    emit selectedChanged();
+    emit loadFinished(true, {});
+}
+
+DayRef AppState::day() const
+{
+    for (const Day& d : *days_) {
+        if (d.day == selected_)
+            return DayRef(days_, &d);
+    }
+    return {};
+}
+
+void AppState::select(qint64 day)
+{
+    selected_ = day;
+    emit selectedChanged();
+}
+
+void AppState::toggleDone(qint64 day)
+{
+    save(progress_.toggled(day));
+}
+
+void AppState::saveScore(qint64 day, qint64 score)
+{
+    save(progress_.withScore(day, score));
+}
+
+void AppState::toggleTask(qint64 day, qint64 index)
+{
+    save(progress_.taskToggled(day, index));
+}
+
+QString AppState::draft(qint64 day, qint64 index) const
+{
+    if (!prefs_)
+        return {};
+    return prefs_->read(draftKey(day, index)).value_or(QString());
+}
+
+void AppState::saveDraft(qint64 day, qint64 index, const QString& code)
+{
+    saveDraftAsync(day, index, code);
+}
+
+std::optional<QFuture<bool>> AppState::saveDraftAsync(qint64 day, qint64 index, const QString& code)
+{
+    if (!prefs_)
+        return std::nullopt;
+    return prefs_->write(draftKey(day, index), code);
+}
+
+void AppState::save(Progress next)
+{
+    progress_ = std::move(next);
+    dayList_.setProgress(progress_);
+    emit progressChanged();
+    if (prefs_)
+        prefs_->write(kProgressKey, qs(progress_.toJson().dump()));
+}
+
+} // namespace quorvel

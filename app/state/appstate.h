@@ -1,0 +1,95 @@
+#pragma once
+// The one application state: the course, the learner's progress, the selected day and the store.
+// Every change of progress goes through its operations, is announced, and is handed to the store.
+#include "state/daylistmodel.h"
+#include "state/records.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace quorvel {
+
+class PrefStore;
+
+class AppState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString coursePath READ coursePath WRITE setCoursePath NOTIFY coursePathChanged)
+    Q_PROPERTY(QString storePath READ storePath WRITE setStorePath NOTIFY storePathChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY daysChanged)
+    Q_PROPERTY(int dayCount READ dayCount NOTIFY daysChanged)
+    Q_PROPERTY(qint64 firstDay READ firstDay NOTIFY daysChanged)
+    Q_PROPERTY(qint64 lastDay READ lastDay NOTIFY daysChanged)
+    Q_PROPERTY(qint64 selected READ selected NOTIFY selectedChanged)
+    Q_PROPERTY(quorvel::DayRef day READ day NOTIFY selectedChanged)
+    Q_PROPERTY(quorvel::ProgressRef progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(quorvel::DayListModel* dayList READ dayList CONSTANT)
+    Q_PROPERTY(bool hasStore READ hasStore NOTIFY hasStoreChanged)
+
+public:
+    explicit AppState(QObject* parent = nullptr);
+    ~AppState() override;
+
+    // Where the course document is read from; by default data/assets/curriculum.json beside the program.
+    QString coursePath() const { return coursePath_; }
+    void setCoursePath(const QString& path);
+    // The store file; by default the per-user preference file.
+    QString storePath() const { return storePath_; }
+    void setStorePath(const QString& path);
+
+    // Reads the course, opens the store, adopts the stored progress and selects the first day not
+    // done. Runs in the background; `loadFinished` reports the outcome.
+    Q_INVOKABLE void load();
+
+    Q_INVOKABLE void select(qint64 day);
+    Q_INVOKABLE void toggleDone(qint64 day);
+    Q_INVOKABLE void saveScore(qint64 day, qint64 score);
+    Q_INVOKABLE void toggleTask(qint64 day, qint64 index);
+    Q_INVOKABLE QString draft(qint64 day, qint64 index) const;
+    // Stores the editor's text; the file write happens in the background. Does not notify.
+    Q_INVOKABLE void saveDraft(qint64 day, qint64 index, const QString& code);
+    // The same, for callers that want the write's completion (absent without a store).
+    std::optional<QFuture<bool>> saveDraftAsync(qint64 day, qint64 index, const QString& code);
+
+    bool loaded() const { return !days_->empty(); }
+    int dayCount() const { return int(days_->size()); }
+    qint64 firstDay() const { return days_->empty() ? 0 : days_->front().day; }
+    qint64 lastDay() const { return days_->empty() ? 0 : days_->back().day; }
+    qint64 selected() const { return selected_; }
+    DayRef day() const;
+    ProgressRef progress() const { return ProgressRef(days_, progress_); }
+    const Progress& progressRecord() const { return progress_; }
+    const Course& days() const { return days_; }
+    DayListModel* dayList() { return &dayList_; }
+    bool hasStore() const { return prefs_ != nullptr; }
+    PrefStore* store() const { return prefs_.get(); }
+
+signals:
+    void coursePathChanged();
+    void storePathChanged();
+    void daysChanged();
+    void progressChanged();
+    void selectedChanged();
+    void hasStoreChanged();
+    // Emitted once when `load` ends: `ok` false when the course could not be read; `error` says why.
+    void loadFinished(bool ok, const QString& error);
+
+private:
+    void adoptCourse(Course days);
+    void adoptStore(std::shared_ptr<PrefStore> store);
+    void save(Progress next);
+
+    QString coursePath_;
+    QString storePath_;
+    Course days_;
+    Progress progress_;
+    qint64 selected_ = 1;
+    std::shared_ptr<PrefStore> prefs_;
+    DayListModel dayList_;
+};
+
+} // namespace quorvel

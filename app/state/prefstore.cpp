@@ -1,0 +1,284 @@
+#include "state/prefstore.h"
+
+#include "core/prefsfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+Q_LOGGING_CATEGORY(qpStore, "qp.store")
+
+namespace quorvel {
+namespace {
+
+constexpr auto kCompany = "com.dornsey";
+constexpr auto kProduct = "quorvel_path";
+constexpr auto kFileName = "preferences.json";
+
+using Text = std::shared_ptr<const std::string>;
+
+// One member of the file, kept as JSON text so that the writer only concatenates.
+struct Member {
+    Text name;   // the JSON string of the member name, quotes included
+    Text value;  // the JSON text of the value
+};
+
+std::string encode(const std::vector<Member>& members)
+{
+    std::size_t size = 2;
+    for (const auto& m : members)
+        size += m.name->size() + m.value->size() + 2;
+    std::string out;
+    out.reserve(size);
+    out += '{';
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i)
+            out += ',';
+        out += *members[i].name;
+        out += ':';
+        out += *members[i].value;
+    }
+    out += '}';
+    return out;
+}
+
+void syncFolder([[maybe_unused]] const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+// Replaces the file in one step: a crash leaves either the old or the new content, never a mix.
+bool writeAtomically(const QString& path, const std::string& content)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(qpStore) << "cannot create the folder" << folder;
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
+        return false;
+    }
+    const auto size = static_cast<qint64>(content.size());
+    if (file.write(content.data(), size) != size || !file.flush()) {
+        qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        qCWarning(qpStore) << "cannot flush" << path << "to the disk";
+        file.cancelWriting();
+        return false;
+    }
+#endif
+    if (!file.commit()) {
+        qCWarning(qpStore) << "cannot replace" << path << ':' << file.errorString();
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace
+
+struct PrefStore::Impl {
+    QString path;
+
+    // UI thread only: the decoded values of this application's keys, and member positions.
+    QHash<QString, QString> values;
+    std::unordered_map<std::string, std::size_t> positions;
+
+    // Shared with the writer thread.
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Member> members;
+    std::vector<std::shared_ptr<QPromise<bool>>> waiting;
+    bool dirty = false;
+    bool stopping = false;
+    std::uint64_t scheduled = 0;
+    std::uint64_t completed = 0;
+    std::condition_variable done;
+    std::thread writer;
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return dirty || stopping; });
+            if (!dirty)
+                return;
+            std::vector<Member> snapshot = members;
+            auto promises = std::move(waiting);
+            waiting.clear();
+            dirty = false;
+            const std::uint64_t upTo = scheduled;
+            lock.unlock();
+
+            const bool ok = writeAtomically(path, encode(snapshot));
+            for (auto& promise : promises) {
+                promise->addResult(ok);
+                promise->finish();
+            }
+
+            lock.lock();
+            completed = upTo;
+            done.notify_all();
+        }
+    }
+};
+
+PrefStore::PrefStore(std::unique_ptr<Impl> impl) : d(std::move(impl))
+{
+    d->writer = std::thread([impl = d.get()] { impl->run(); });
+}
+
+PrefStore::~PrefStore()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->wake.notify_one();
+    d->writer.join();
+}
+
+QString PrefStore::cleanFolderName(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
+            c = QLatin1Char('_');
+            break;
+        default:
+            break;
+        }
+    }
+    while (!out.isEmpty() && (out.back().isSpace() || out.back() == QLatin1Char('.')))
+        out.chop(1);
+    return out.left(255);
+}
+
+QString PrefStore::defaultFilePath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#ifdef Q_OS_WIN
+    base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    base = QFileInfo(base).absolutePath(); // roaming AppData without the application's own folders
+#endif
+    QString product = cleanFolderName(QString::fromLatin1(kProduct));
+    if (product.isEmpty())
+        product = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QString company = cleanFolderName(QString::fromLatin1(kCompany));
+    QString folder = base;
+    if (!company.isEmpty())
+        folder += QLatin1Char('/') + company;
+    return folder + QLatin1Char('/') + product + QLatin1Char('/') + QLatin1String(kFileName);
+}
+
+QFuture<std::shared_ptr<PrefStore>> PrefStore::open(const QString& filePath)
+{
+    return QtConcurrent::run([filePath]() -> std::shared_ptr<PrefStore> {
+        QByteArray content;
+        QFile file(filePath);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                qCWarning(qpStore) << "cannot read" << filePath << ':' << file.errorString();
+                return nullptr;
+            }
+            content = file.readAll();
+        }
+        const auto object = prefsfile::read(std::string_view(content.constData(), std::size_t(content.size())));
+        if (!object) {
+            qCWarning(qpStore) << filePath << "is not a readable store; it is left as it is";
+            return nullptr;
+        }
+        auto impl = std::make_unique<Impl>();
+        impl->path = filePath;
+        const std::string_view prefix = prefsfile::kPrefix;
+        for (const auto& [name, value] : object->items()) {
+            const std::string encodedName = Json(name).dump();
+            impl->positions.emplace(name, impl->members.size());
+            impl->members.push_back({std::make_shared<const std::string>(encodedName),
+                                     std::make_shared<const std::string>(value.dump())});
+            if (name.size() >= prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix
+                && value.is_string()) {
+                impl->values.insert(QString::fromStdString(name.substr(prefix.size())),
+                                    QString::fromStdString(value.get<std::string>()));
+            }
+        }
+        return std::shared_ptr<PrefStore>(new PrefStore(std::move(impl)));
+    });
+}
+
+std::optional<QString> PrefStore::read(const QString& key) const
+{
+    const auto it = d->values.constFind(key);
+    if (it == d->values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QFuture<bool> PrefStore::write(const QString& key, const QString& value)
+{
+    d->values.insert(key, value);
+    const std::string name = std::string(prefsfile::kPrefix) + key.toStdString();
+    auto encodedValue = std::make_shared<const std::string>(
+        Json(value.toStdString()).dump(-1, ' ', false, Json::error_handler_t::replace));
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    promise->start();
+    {
+        std::lock_guard lock(d->mutex);
+        const auto [it, inserted] = d->positions.emplace(name, d->members.size());
+        if (inserted)
+            d->members.push_back({std::make_shared<const std::string>(Json(name).dump()), std::move(encodedValue)});
+        else
+            d->members[it->second].value = std::move(encodedValue);
+        d->waiting.push_back(std::move(promise));
+        d->dirty = true;
+        ++d->scheduled;
+    }
+    d->wake.notify_one();
+    return future;
+}
+
+void PrefStore::flush()
+{
+    std::unique_lock lock(d->mutex);
+    const std::uint64_t target = d->scheduled;
+    d->done.wait(lock, [&] { return d->completed >= target; });
+}
+
+QString PrefStore::filePath() const
+{
+    return d->path;
+}
+
+} // namespace quorvel

@@ -1,0 +1,141 @@
+#pragma once
+// The design colours of the light and the dark theme, the colour scheme built from the seed,
+// and the object through which every screen reads the colours in effect (`TokensX.t`).
+#include "theme/scheme.h"
+
+#include <QColor>
+#include <QObject>
+#include <QVariantAnimation>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace quorvel {
+
+class SystemColorScheme;
+
+// Fifteen design colours. Exactly two sets exist: Tokens::light() and Tokens::dark().
+class Tokens {
+    Q_GADGET
+    QML_VALUE_TYPE(tokens)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor surface MEMBER surface CONSTANT)
+    Q_PROPERTY(QColor textStrong MEMBER textStrong CONSTANT)
+    Q_PROPERTY(QColor textBody MEMBER textBody CONSTANT)
+    Q_PROPERTY(QColor textMuted MEMBER textMuted CONSTANT)
+    Q_PROPERTY(QColor border MEMBER border CONSTANT)
+    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
+    Q_PROPERTY(QColor accentSoft MEMBER accentSoft CONSTANT)
+    Q_PROPERTY(QColor amber MEMBER amber CONSTANT)
+    Q_PROPERTY(QColor successSoft MEMBER successSoft CONSTANT)
+    Q_PROPERTY(QColor success MEMBER success CONSTANT)
+    Q_PROPERTY(QColor errorSoft MEMBER errorSoft CONSTANT)
+    Q_PROPERTY(QColor error MEMBER error CONSTANT)
+    Q_PROPERTY(QColor codeBackground MEMBER codeBackground CONSTANT)
+    Q_PROPERTY(QColor codeText MEMBER codeText CONSTANT)
+public:
+    QColor background, surface, textStrong, textBody, textMuted, border, accent, accentSoft, amber,
+        successSoft, success, errorSoft, error, codeBackground, codeText;
+
+    static const Tokens& light();
+    static const Tokens& dark();
+    // The set seen at fraction f of a switch from `from` to `to`: no blending, a step at 0.5.
+    static const Tokens& lerp(const Tokens& from, const Tokens& to, double f) { return f < 0.5 ? from : to; }
+    bool operator==(const Tokens& o) const { return background == o.background && surface == o.surface; }
+};
+
+// The material colour roles that controls draw with.
+class SchemeColors {
+    Q_GADGET
+    QML_VALUE_TYPE(schemeColors)
+#define QP_ROLE(name) Q_PROPERTY(QColor name READ name CONSTANT)
+    QP_ROLE(primary) QP_ROLE(onPrimary) QP_ROLE(primaryContainer) QP_ROLE(onPrimaryContainer)
+    QP_ROLE(secondary) QP_ROLE(onSecondary) QP_ROLE(secondaryContainer) QP_ROLE(onSecondaryContainer)
+    QP_ROLE(tertiary) QP_ROLE(tertiaryContainer) QP_ROLE(onTertiaryContainer)
+    QP_ROLE(error) QP_ROLE(onError) QP_ROLE(errorContainer) QP_ROLE(onErrorContainer)
+    QP_ROLE(background) QP_ROLE(onBackground) QP_ROLE(surface) QP_ROLE(onSurface)
+    QP_ROLE(surfaceVariant) QP_ROLE(onSurfaceVariant) QP_ROLE(outline) QP_ROLE(outlineVariant)
+    QP_ROLE(inverseSurface) QP_ROLE(inverseOnSurface) QP_ROLE(inversePrimary)
+    QP_ROLE(surfaceContainerLow) QP_ROLE(surfaceContainer) QP_ROLE(surfaceContainerHigh)
+    QP_ROLE(surfaceContainerHighest) QP_ROLE(scrim) QP_ROLE(shadow)
+#undef QP_ROLE
+public:
+    SchemeColors() = default;
+    explicit SchemeColors(const ColorScheme& s) : s_(s) {}
+    const ColorScheme& raw() const { return s_; }
+#define QP_ROLE(name) QColor name() const { return QColor::fromRgba(s_.name); }
+    QP_ROLE(primary) QP_ROLE(onPrimary) QP_ROLE(primaryContainer) QP_ROLE(onPrimaryContainer)
+    QP_ROLE(secondary) QP_ROLE(onSecondary) QP_ROLE(secondaryContainer) QP_ROLE(onSecondaryContainer)
+    QP_ROLE(tertiary) QP_ROLE(tertiaryContainer) QP_ROLE(onTertiaryContainer)
+    QP_ROLE(error) QP_ROLE(onError) QP_ROLE(errorContainer) QP_ROLE(onErrorContainer)
+    QP_ROLE(background) QP_ROLE(onBackground) QP_ROLE(surface) QP_ROLE(onSurface)
+    QP_ROLE(surfaceVariant) QP_ROLE(onSurfaceVariant) QP_ROLE(outline) QP_ROLE(outlineVariant)
+    QP_ROLE(inverseSurface) QP_ROLE(inverseOnSurface) QP_ROLE(inversePrimary)
+    QP_ROLE(surfaceContainerLow) QP_ROLE(surfaceContainer) QP_ROLE(surfaceContainerHigh)
+    QP_ROLE(surfaceContainerHighest) QP_ROLE(scrim) QP_ROLE(shadow)
+#undef QP_ROLE
+    bool operator==(const SchemeColors& o) const { return s_.primary == o.s_.primary && s_.surface == o.s_.surface; }
+
+private:
+    ColorScheme s_{};
+};
+
+// A complete theme for one brightness.
+struct Theme {
+    bool dark = false;
+    const Tokens* tokens = nullptr;
+    ColorScheme scheme{};
+};
+
+// The seed of the colour scheme, the same in both brightnesses.
+inline constexpr std::uint32_t kSeed = 0xFF3730A3;
+inline constexpr int kThemeSwitchMs = 200;
+
+Theme buildTheme(bool dark);
+
+// The theme in effect, for QML: follows the operating system's light or dark setting and
+// animates a switch over 200 ms (the scheme blends; the tokens step at the halfway point).
+class TokensX : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(quorvel::Tokens t READ t NOTIFY changed)
+    Q_PROPERTY(quorvel::SchemeColors scheme READ scheme NOTIFY changed)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(bool followSystem READ followSystem WRITE setFollowSystem NOTIFY followSystemChanged)
+    Q_PROPERTY(double fraction READ fraction WRITE setFraction NOTIFY changed)
+public:
+    explicit TokensX(QObject* parent = nullptr);
+    ~TokensX() override;
+    static TokensX* create(QQmlEngine*, QJSEngine*);
+
+    Tokens t() const { return Tokens::lerp(*from_.tokens, *to_.tokens, fraction_); }
+    SchemeColors scheme() const;
+    bool dark() const { return to_.dark; }
+    // Switches the brightness; animated unless `animate` is false.
+    void setDark(bool dark) { switchTo(dark, true); }
+    Q_INVOKABLE void switchTo(bool dark, bool animate);
+    bool followSystem() const { return followSystem_; }
+    void setFollowSystem(bool follow);
+    // Position of a running switch, from 0 (the theme left) to 1 (the theme entered).
+    double fraction() const { return fraction_; }
+    void setFraction(double f);
+
+signals:
+    void changed();
+    void darkChanged();
+    void followSystemChanged();
+
+private:
+    Theme from_;
+    Theme to_;
+    double fraction_ = 1.0;
+    bool followSystem_ = true;
+    QVariantAnimation animation_;
+    SystemColorScheme* system_ = nullptr;
+};
+
+} // namespace quorvel

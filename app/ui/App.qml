@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QuorvelPath
+
+// The application shell: the one state object, the theme, the navigation stack, the message bar.
+Rectangle {
+    id: app
+
+    // The process's command-line arguments, handed over by the host.
+    property list<string> arguments
+    // Seams for tests: where the course and the store live (empty: the defaults).
+    property string coursePath: ""
+    property string storePath: ""
+    readonly property AppState appState: AppState {}
+    readonly property alias navigator: stack
+    // Runs once, after the first frame has been drawn.
+    signal firstFrameDrawn()
+
+    color: TokensX.t.background
+    Material.theme: TokensX.dark ? Material.Dark : Material.Light
+    Material.accent: TokensX.scheme.primary
+    Material.primary: TokensX.scheme.primary
+    Material.background: TokensX.t.background
+    Material.foreground: TokensX.t.textBody
+
+    Component.onCompleted: {
+        if (coursePath !== "")
+            appState.coursePath = coursePath
+        if (storePath !== "")
+            appState.storePath = storePath
+        appState.load()
+    }
+
+    Binding {
+        target: app.Window.window
+        when: app.Window.window !== null
+        property: "color"
+        value: app.color
+    }
+
+    Connections {
+        id: frameWatch
+        target: app.Window.window
+        function onFrameSwapped() {
+            frameWatch.enabled = false
+            app.firstFrameDrawn()
+        }
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: shell
+    }
+
+    Component {
+        id: shell
+        Item {
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: !app.appState.loaded
+                visible: running
+                Accessible.name: qsTr("Loading")
+            }
+            Loader {
+                anchors.fill: parent
+                active: app.appState.loaded
+                sourceComponent: Home {
+                    appState: app.appState
+                    stack: app.navigator
+                }
+            }
+        }
+    }
+
+    Snackbar {
+        id: snackbar
+        parent: app
+    }
+    Connections {
+        target: UiSupport
+        function onMessageRequested(text, ms) { snackbar.show(text, ms) }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QuorvelPath
+
+// A code sample: monospace, never wrapped, scrolling sideways, with a copy button at the top right.
+Rectangle {
+    id: block
+    property string code
+    // The width the block may take; it is as wide as its longest line, never wider than this.
+    property real availableWidth: parent ? parent.width : 400
+    readonly property real innerMargin: 14
+    readonly property real buttonStrip: 48
+
+    width: Math.min(availableWidth, text.implicitWidth + 2 * innerMargin + buttonStrip)
+    height: Math.max(text.implicitHeight + 2 * innerMargin, 48)
+    radius: 8
+    color: TokensX.t.codeBackground
+    Accessible.role: Accessible.Grouping
+    Accessible.name: qsTr("Code")
+
+    Flickable {
+        id: scroller
+        x: block.innerMargin
+        y: block.innerMargin
+        width: block.width - 2 * block.innerMargin - block.buttonStrip
+        height: text.implicitHeight
+        contentWidth: text.implicitWidth
+        contentHeight: text.implicitHeight
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        interactive: contentWidth > width
+        ScrollBar.horizontal: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        TextEdit {
+            id: text
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: true
+            textFormat: TextEdit.PlainText
+            text: block.code
+            Component.onCompleted: UiSupport.setLineHeight(text, 1.45)
+            wrapMode: TextEdit.NoWrap
+            color: TokensX.t.codeText
+            selectionColor: TokensX.t.accent
+            selectedTextColor: TokensX.t.codeBackground
+            font.family: UiSupport.monoFamily
+            font.pointSize: 13.5 * 0.75
+            activeFocusOnPress: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: block.code
+        }
+    }
+
+    IconButton {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        iconName: "content_copy"
+        iconSize: 18
+        iconColor: TokensX.t.codeText
+        tip: qsTr("Copy code")
+        onClicked: {
+            UiSupport.copyText(block.code)
+            UiSupport.showMessage(qsTr("Code copied"), 1000)
+        }
+    }
+}

@@ -1,0 +1,4 @@
+import QtQuick
+import QuorvelPath
+
+ButtonBase { kind: "filled" }

@@ -1,0 +1,41 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QuorvelPath
+
+// The day's lesson: each section's heading, paragraph and code sample, in order.
+PageColumn {
+    id: lesson
+    required property var day
+
+    Repeater {
+        model: lesson.day.lesson
+        Column {
+            id: section
+            required property var modelData
+            width: parent.width
+            spacing: 12
+            Text {
+                width: parent.width
+                text: section.modelData.h
+                color: TokensX.t.textStrong
+                font.pixelSize: 18
+                font.weight: 600
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            SelectableText {
+                visible: section.modelData.p !== ""
+                width: parent.width
+                text: section.modelData.p
+                color: TokensX.t.textBody
+                font.pixelSize: 15
+            }
+            CodeBlock {
+                visible: section.modelData.hasCode
+                code: section.modelData.code
+                availableWidth: parent.width
+            }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QuorvelPath
+
+// Every day of the course grouped by level, with the overall progress and a way to continue.
+Rectangle {
+    id: dayList
+    required property AppState appState
+    // Run after a day was selected; given only in the single-pane layout.
+    property var openAction: null
+
+    readonly property var progress: appState.progress
+    readonly property int dayCount: appState.dayCount
+
+    function open(day) {
+        appState.select(day)
+        if (openAction)
+            openAction()
+    }
+
+    color: TokensX.t.surface
+
+    ListView {
+        id: view
+        anchors.fill: parent
+        clip: true
+        model: dayList.appState.dayList
+        leftMargin: 12
+        rightMargin: 12
+        bottomMargin: 16
+        spacing: 2
+        reuseItems: true
+        keyNavigationEnabled: true
+        activeFocusOnTab: false
+        ScrollBar.vertical: ScrollBar {}
+
+        header: Column {
+            width: view.width - view.leftMargin - view.rightMargin
+            topPadding: 24
+            bottomPadding: 8
+            spacing: 10
+            leftPadding: 8
+            rightPadding: 8
+
+            AmberBar {}
+            Text {
+                text: "Quorvel Path"
+                color: TokensX.t.textStrong
+                font.pixelSize: 22
+                font.weight: 600
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                text: qsTr("%1 days · beginner to advanced · free").arg(dayList.dayCount)
+                color: TokensX.t.textMuted
+                font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Rectangle {
+                id: bar
+                width: parent.width - 16
+                height: 8
+                radius: 4
+                color: TokensX.t.accentSoft
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: qsTr("Course progress")
+                Rectangle {
+                    width: bar.width * dayList.progress.fraction
+                    height: bar.height
+                    radius: 4
+                    color: TokensX.t.accent
+                }
+            }
+            Text {
+                text: qsTr("%1 of %2 days completed").arg(dayList.progress.doneCount).arg(dayList.dayCount)
+                color: TokensX.t.textBody
+                font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                visible: !dayList.progress.hasNext
+                text: qsTr("All days completed. Well done!")
+                color: TokensX.t.success
+                font.pixelSize: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            FilledButton {
+                visible: dayList.progress.hasNext
+                iconName: "play_arrow"
+                text: qsTr("Continue: Day %1").arg(dayList.progress.next)
+                onClicked: dayList.open(dayList.progress.next)
+            }
+            Item { width: 1; height: 4 }
+        }
+
+        section.property: "level"
+        section.delegate: Item {
+            id: sectionItem
+            required property string section
+            width: view.width - view.leftMargin - view.rightMargin
+            height: 36
+            SectionLabel {
+                x: 8
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 6
+                label: sectionItem.section
+            }
+        }
+
+        delegate: DayTile {
+            required property int index
+            width: view.width - view.leftMargin - view.rightMargin
+            selected: dayList.openAction === null && number === dayList.appState.selected
+            onTapped: dayList.open(number)
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Templates as T
+import QuorvelPath
+
+// One row of the day list: a circle with the day number or a tick, the title, and a subtitle
+// with the minutes, the best quiz score and the solved tasks.
+T.ItemDelegate {
+    id: tile
+    required property int number
+    required property string title
+    required property int minutes
+    required property bool done
+    required property int best
+    required property int quizCount
+    required property int taskCount
+    required property int solvedTasks
+    property bool selected: false
+    signal tapped()
+
+    readonly property string subtitle: {
+        let s = qsTr("Day %1 · %2 min").arg(number).arg(minutes)
+        if (best >= 0)
+            s += qsTr(" · Quiz %1/%2").arg(best).arg(quizCount)
+        if (solvedTasks !== 0)
+            s += qsTr(" · Tasks %1/%2").arg(solvedTasks).arg(taskCount)
+        return s
+    }
+
+    implicitHeight: 56
+    leftPadding: 12
+    rightPadding: 12
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    onClicked: tapped()
+    Keys.onReturnPressed: tapped()
+    Keys.onEnterPressed: tapped()
+    Keys.onSpacePressed: tapped()
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title + ", " + subtitle + (done ? ", " + qsTr("Completed") : "")
+    Accessible.selected: selected
+    Accessible.onPressAction: tapped()
+
+    background: Rectangle {
+        radius: 8
+        color: tile.selected ? TokensX.t.accentSoft : "transparent"
+        Behavior on color { ColorAnimation { duration: 200 } }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: TokensX.t.textBody
+            opacity: tile.pressed ? 0.10 : tile.hovered ? 0.05 : 0
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: "transparent"
+            border.width: 2
+            border.color: TokensX.scheme.secondary
+            visible: tile.visualFocus
+        }
+    }
+
+    contentItem: Item {
+        implicitHeight: 40
+        Rectangle {
+            id: circle
+            anchors.verticalCenter: parent.verticalCenter
+            width: 30
+            height: 30
+            radius: 15
+            color: tile.done ? TokensX.t.successSoft : TokensX.t.accentSoft
+            Icon {
+                anchors.centerIn: parent
+                visible: tile.done
+                name: "check"
+                size: 16
+                color: TokensX.t.success
+                label: qsTr("Completed")
+            }
+            Text {
+                anchors.centerIn: parent
+                visible: !tile.done
+                text: tile.number
+                color: TokensX.t.accent
+                font.pixelSize: 12
+                Accessible.ignored: true
+            }
+        }
+        Column {
+            anchors.left: circle.right
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                width: parent.width
+                text: tile.title
+                color: TokensX.t.textStrong
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+            Text {
+                width: parent.width
+                text: tile.subtitle
+                color: TokensX.t.textMuted
+                font.pixelSize: 12
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+        }
+    }
+}

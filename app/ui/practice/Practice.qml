@@ -1,0 +1,7 @@
+import QtQuick
+import QuorvelPath
+
+PageColumn {
+    required property var day
+    required property AppState appState
+}

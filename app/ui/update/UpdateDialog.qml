@@ -1,0 +1,106 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QuorvelPath
+
+// The offer of a newer version, and the install attempt with its steps.
+// Open it with `UpdateDialog { info: <updateInfo> }` and open(); it closes itself when done.
+Dialog {
+    id: root
+
+    required property updateInfo info
+    // Seams for tests; empty means the running program and the system's temporary folder.
+    property alias executablePath: session.executablePath
+    property alias tempFolder: session.tempFolder
+    readonly property UpdateDialogState session: session
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: session.title
+    padding: 24
+
+    UpdateDialogState {
+        id: session
+        info: root.info
+        onCloseRequested: root.close()
+    }
+    // Closing leaves an attempt under way to end quietly before its next step.
+    onClosed: session.dismiss()
+    // The main button takes the keyboard focus, so Enter or Space runs it.
+    onOpened: mainButton.forceActiveFocus()
+
+    contentItem: ColumnLayout {
+        width: 420
+        implicitWidth: 420
+        spacing: 12
+
+        Text {
+            Layout.preferredWidth: 420
+            text: session.intro
+            color: TokensX.t.textMuted
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+        }
+        Text {
+            Layout.preferredWidth: 420
+            visible: session.notes !== ""
+            text: session.notes
+            color: TokensX.t.textBody
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        ColumnLayout {
+            Layout.preferredWidth: 420
+            visible: session.step >= 0
+            spacing: 8
+            Repeater {
+                model: session.rows
+                delegate: StepRow {
+                    required property var modelData
+                    Layout.preferredWidth: 420
+                    caption: modelData.caption
+                    label: modelData.label
+                    status: modelData.status
+                    showsBar: modelData.showsBar
+                    downloadProgress: modelData.downloadProgress
+                }
+            }
+        }
+        Text {
+            Layout.preferredWidth: 420
+            visible: session.failed && session.errorText !== ""
+            text: session.errorText
+            color: TokensX.t.error
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
+    footer: Item {
+        // A busy dialog has no buttons at all.
+        visible: !session.busy
+        implicitHeight: visible ? buttons.implicitHeight + 24 : 0
+        implicitWidth: buttons.implicitWidth + 48
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.top: parent.top
+            spacing: 8
+            TextButton {
+                text: "Later"
+                onClicked: root.close()
+            }
+            FilledButton {
+                id: mainButton
+                objectName: "updateMainButton"
+                text: session.mainButtonText
+                onClicked: session.start()
+            }
+        }
+    }
+}

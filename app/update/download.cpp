@@ -1,0 +1,115 @@
+#include "update/download.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace quorvel {
+
+PackageDownload::PackageDownload(QObject* parent) : QObject(parent) {}
+
+PackageDownload::~PackageDownload()
+{
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+void PackageDownload::start(const QUrl& url, const QString& filePath)
+{
+    file_.setFileName(filePath);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Reported from the event loop, like every other outcome.
+        QMetaObject::invokeMethod(this, [this] { finish(Outcome::FileError, file_.errorString()); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    client_ = new QNetworkAccessManager(this);
+    reply_ = client_->get(QNetworkRequest(url));
+    reply_->setReadBufferSize(kReadBufferSize);
+    connect(reply_, &QNetworkReply::readyRead, this, &PackageDownload::onReadyRead);
+    connect(reply_, &QNetworkReply::finished, this, &PackageDownload::onFinished);
+}
+
+void PackageDownload::onReadyRead()
+{
+    if (finished_)
+        return;
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() != 200) {
+        // A redirect the client follows reaches here only as its final answer.
+        status_ = status.toInt();
+        reply_->abort();
+        return;
+    }
+    if (contentLength_ < 0) {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        contentLength_ = length.isValid() ? length.toLongLong() : -1;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = reply_->read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        if (file_.write(buffer, n) != n) {
+            finish(Outcome::FileError, file_.errorString());
+            return;
+        }
+        received_ += n;
+    }
+    emit progress(received_, contentLength_);
+}
+
+void PackageDownload::onFinished()
+{
+    if (finished_)
+        return;
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        status_ = status.toInt();
+    if (status_ != 0 && status_ != 200) {
+        finish(Outcome::HttpStatus);
+        return;
+    }
+    if (reply_->error() != QNetworkReply::NoError) {
+        finish(Outcome::NetworkError, reply_->errorString());
+        return;
+    }
+    onReadyRead();
+    if (finished_)
+        return;
+    if (!file_.flush()) {
+        finish(Outcome::FileError, file_.errorString());
+        return;
+    }
+    file_.close();
+    if (file_.error() != QFileDevice::NoError) {
+        finish(Outcome::FileError, file_.errorString());
+        return;
+    }
+    finish(Outcome::Done);
+}
+
+void PackageDownload::finish(Outcome outcome, QString message)
+{
+    finished_ = true;
+    outcome_ = outcome;
+    message_ = std::move(message);
+    file_.close();
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+        reply_ = nullptr;
+    }
+    if (client_) {
+        // Closes the connections the client still holds.
+        client_->clearConnectionCache();
+        client_->deleteLater();
+        client_ = nullptr;
+    }
+    emit finished();
+}
+
+} // namespace quorvel

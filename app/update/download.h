@@ -1,0 +1,61 @@
+#pragma once
+// Downloading the update package into a file, streamed: memory use does not grow with its size.
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quorvel {
+
+class PackageDownload : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Done,         // the whole body is in the file
+        HttpStatus,   // the server answered with a status other than 200 (see status())
+        FileError,    // the file could not be opened or written
+        NetworkError, // no connection, TLS failure, an interrupted body... (see message())
+    };
+    Q_ENUM(Outcome)
+
+    explicit PackageDownload(QObject* parent = nullptr);
+    ~PackageDownload() override;
+
+    // GETs `url` with a client of its own (no connection timeout) and writes a 200 body to
+    // `filePath`, replacing its content. Emits progress() per chunk and finished() once.
+    void start(const QUrl& url, const QString& filePath);
+
+    Outcome outcome() const { return outcome_; }
+    int status() const { return status_; }
+    QString message() const { return message_; }
+    qint64 received() const { return received_; }
+    qint64 contentLength() const { return contentLength_; }
+
+    // How much of the body the client may hold before the file catches up.
+    static constexpr qint64 kReadBufferSize = 1 << 20;
+
+signals:
+    // `total` is the announced content length, or -1 when the server sent none.
+    void progress(qint64 received, qint64 total);
+    void finished();
+
+private:
+    void onReadyRead();
+    void onFinished();
+    void finish(Outcome outcome, QString message = {});
+
+    QNetworkAccessManager* client_ = nullptr;
+    QNetworkReply* reply_ = nullptr;
+    QFile file_;
+    Outcome outcome_ = Outcome::NetworkError;
+    int status_ = 0;
+    QString message_;
+    qint64 received_ = 0;
+    qint64 contentLength_ = -1;
+    bool finished_ = false;
+};
+
+} // namespace quorvel

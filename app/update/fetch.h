@@ -1,0 +1,38 @@
+#pragma once
+// Fetching the update manifest.
+#include "update/manifest.h"
+
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace quorvel {
+
+// The time allowed to connect to the update server.
+inline constexpr std::chrono::milliseconds kManifestConnectTimeout{8000};
+
+// Fetches the manifest at `url` with a GET request of its own client and calls `done` once, on
+// the thread of `context`, with the manifest when it is valid and names a newer version than
+// currentVersion, otherwise with nothing. Every failure (no connection, connection timeout, TLS
+// failure, a status other than 200, an interrupted body, malformed UTF-8 or JSON, a rejected
+// manifest, a version that does not fit) gives nothing. The client and any connection it holds
+// are closed before `done` runs. When `context` is destroyed first, the request is abandoned and
+// `done` never runs.
+//
+// The connection timeout covers name resolution, the TCP connection and, for HTTPS, the TLS
+// handshake: it stops once the request has been written to an established connection (or the
+// handshake finished, or the first response data arrived). Once connected the response and its
+// body are awaited without limit.
+void fetchUpdate(const QUrl& url, QObject* context,
+                 std::function<void(std::optional<UpdateInfo>)> done,
+                 std::chrono::milliseconds connectTimeout = kManifestConnectTimeout);
+
+// The manifest body turned into an offer: strict UTF-8, JSON, the manifest rules, newer than
+// currentVersion. Never throws.
+std::optional<UpdateInfo> offerFromBody(const QByteArray& body);
+
+} // namespace quorvel

@@ -1,0 +1,48 @@
+#pragma once
+// The update manifest, the version grammar and the comparison with the built-in version.
+#include "core/json.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// The version of this build (major.minor.patch+build). The host's version block repeats it,
+// and tools/release reads it from the build folder, where the build records it.
+inline constexpr std::string_view currentVersion = "1.0.1+2";
+
+// Major, minor, patch, build.
+using VersionTuple = std::array<std::int64_t, 4>;
+
+// Trims white space (the Unicode White_Space characters) from both ends, then matches
+// ^(\d+)\.(\d+)\.(\d+)(?:\+(\d+))?$ with ASCII digits; a missing build number counts as 0.
+// Yields nothing when the text does not match. Throws std::out_of_range when a component does
+// not fit a 64-bit signed integer.
+std::optional<VersionTuple> parseVersion(std::string_view text);
+
+// True when `version` is strictly newer than currentVersion; false when either does not parse.
+// Throws like parseVersion.
+bool isNewer(std::string_view version);
+
+// The text up to the first plus sign: "1.2.0+7" gives "1.2.0". The dialog shows versions so.
+std::string_view withoutBuild(std::string_view version);
+
+// An accepted update manifest.
+struct UpdateInfo {
+    std::string version;                  // as received, untrimmed
+    std::string url;                      // the package address, as received
+    std::string sha256;                   // 64 hexadecimal digits, lower case
+    std::string notes;                    // empty when the manifest has none
+    std::optional<std::string> storeUrl;  // begins with "ms-windows-store:"
+
+    // Yields nothing when a required key breaks its rule; an unusable optional key only drops
+    // that field. Throws std::out_of_range where parseVersion does.
+    static std::optional<UpdateInfo> fromJson(const Json& j);
+
+    friend bool operator==(const UpdateInfo&, const UpdateInfo&) = default;
+};
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+#pragma once
+// The installer outside Windows: the digest and the unpacking in-process on worker threads, and
+// a POSIX sh script for the hand-over.
+#include "update/installer.h"
+
+namespace quorvel {
+
+class NativeInstaller : public Installer {
+public:
+    // Runs off the calling thread; `done` comes back on the thread of `context`.
+    void sha256(const QString& file, QObject* context, StepCallback done) override;
+    void unpack(const QString& archive, const QString& folder, QObject* context, StepCallback done) override;
+
+    // install.sh, started as: sh install.sh <pid> <src> <dst> <exe>. It appends everything it
+    // prints to install.log beside <src>, waits at most 30 seconds for <pid> to end, copies
+    // everything in <src> into <dst> and starts <exe> in a session of its own. The four values
+    // arrive as arguments and are never part of the script's text.
+    QString scriptName() const override;
+    QByteArray scriptText() const override;
+
+    // Starts /bin/sh with the script and the four values as its arguments, detached.
+    StepResult launch(const InstallLaunch& launch) override;
+
+    // The digest of `file` read in blocks; fails with the reason when it cannot be read.
+    static StepResult sha256Now(const QString& file);
+};
+
+} // namespace quorvel

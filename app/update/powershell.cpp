@@ -1,0 +1,134 @@
+#include "update/powershell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+
+#include <memory>
+#include <utility>
+
+namespace quorvel {
+
+namespace powershell {
+
+QString quote(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+
+QString hashCommand(const QString& file)
+{
+    return QLatin1String("(Get-FileHash -Algorithm SHA256 -LiteralPath '") + quote(file) + QLatin1String("').Hash");
+}
+
+QString expandCommand(const QString& archive, const QString& folder)
+{
+    return QLatin1String("Expand-Archive -LiteralPath '") + quote(archive) + QLatin1String("' -DestinationPath '")
+           + quote(folder) + QLatin1String("' -Force");
+}
+
+QStringList commandArguments(const QString& command)
+{
+    return {QStringLiteral("-NoProfile"), QStringLiteral("-Command"), command};
+}
+
+QByteArray installScript()
+{
+    return QByteArrayLiteral(
+        "param([int]$AppPid, [string]$Src, [string]$Dst, [string]$Exe)\n"
+        "Start-Transcript -Path (Join-Path (Split-Path $Src) 'install.log') | Out-Null\n"
+        "Wait-Process -Id $AppPid -Timeout 30 -ErrorAction SilentlyContinue\n"
+        "Copy-Item -Path (Join-Path $Src '*') -Destination $Dst -Recurse -Force\n"
+        "Start-Process -FilePath $Exe\n");
+}
+
+QStringList installArguments(const InstallLaunch& launch)
+{
+    return {
+        QStringLiteral("-NoProfile"),
+        QStringLiteral("-ExecutionPolicy"),
+        QStringLiteral("Bypass"),
+        QStringLiteral("-WindowStyle"),
+        QStringLiteral("Hidden"),
+        QStringLiteral("-File"),
+        launch.script,
+        QStringLiteral("-AppPid"),
+        QString::number(launch.pid),
+        QStringLiteral("-Src"),
+        launch.src,
+        QStringLiteral("-Dst"),
+        launch.dst,
+        QStringLiteral("-Exe"),
+        launch.exe,
+    };
+}
+
+} // namespace powershell
+
+void PowerShellInstaller::run(const QString& command, QObject* context, StepCallback done)
+{
+    auto* process = new QProcess(context);
+    // Shared by the two ways a run can end; whichever comes first reports.
+    auto report = std::make_shared<StepCallback>(std::move(done));
+    QObject::connect(process, &QProcess::finished, context,
+                     [process, report](int exitCode, QProcess::ExitStatus status) {
+                         if (!*report)
+                             return;
+                         const StepCallback done = std::exchange(*report, nullptr);
+                         const QString out = QString::fromLocal8Bit(process->readAllStandardOutput());
+                         const QString err = QString::fromLocal8Bit(process->readAllStandardError());
+                         process->deleteLater();
+                         if (status == QProcess::NormalExit && exitCode == 0)
+                             done(StepResult::success(out));
+                         else
+                             done(StepResult::failure(err.trimmed()));
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, context, [process, report](QProcess::ProcessError error) {
+        // A crash or a read error still ends in finished(); only a failed start does not.
+        if (error != QProcess::FailedToStart || !*report)
+            return;
+        const StepCallback done = std::exchange(*report, nullptr);
+        const QString message = process->errorString();
+        process->deleteLater();
+        done(StepResult::failure(message));
+    });
+    process->start(QString::fromLatin1(powershell::kProgram), powershell::commandArguments(command));
+}
+
+void PowerShellInstaller::sha256(const QString& file, QObject* context, StepCallback done)
+{
+    run(powershell::hashCommand(file), context, std::move(done));
+}
+
+void PowerShellInstaller::unpack(const QString& archive, const QString& folder, QObject* context, StepCallback done)
+{
+    run(powershell::expandCommand(archive, folder), context, std::move(done));
+}
+
+QString PowerShellInstaller::scriptName() const
+{
+    return QStringLiteral("install.ps1");
+}
+
+QByteArray PowerShellInstaller::scriptText() const
+{
+    return powershell::installScript();
+}
+
+StepResult PowerShellInstaller::launch(const InstallLaunch& launch)
+{
+    QProcess process;
+    process.setProgram(QString::fromLatin1(powershell::kProgram));
+    process.setArguments(powershell::installArguments(launch));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+        return StepResult::failure(process.errorString());
+    return StepResult::success();
+}
+
+} // namespace quorvel

@@ -1,0 +1,84 @@
+#pragma once
+// The updater's types in QML:
+//
+//   UpdateChecker { manifestUrl: "..."; onUpdateAvailable: (info) => ... }   check() once
+//   updateInfo    the accepted manifest, a value type with the read-only properties
+//                 version, url, sha256, notes (texts) and storeUrl (empty when absent)
+//   UpdateDialogState { info: ... }   the update dialog's state (UpdateSession) for UpdateDialog.qml
+#include "update/manifest.h"
+#include "update/updatesession.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+namespace quorvel {
+
+class UpdateInfoValue {
+    Q_GADGET
+    QML_VALUE_TYPE(updateInfo)
+    Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(QString url READ url CONSTANT)
+    Q_PROPERTY(QString sha256 READ sha256 CONSTANT)
+    Q_PROPERTY(QString notes READ notes CONSTANT)
+    Q_PROPERTY(QString storeUrl READ storeUrl CONSTANT)
+
+public:
+    UpdateInfoValue() = default;
+    explicit UpdateInfoValue(UpdateInfo info) : info_(std::move(info)) {}
+
+    const UpdateInfo& info() const { return info_; }
+    QString version() const { return QString::fromStdString(info_.version); }
+    QString url() const { return QString::fromStdString(info_.url); }
+    QString sha256() const { return QString::fromStdString(info_.sha256); }
+    QString notes() const { return QString::fromStdString(info_.notes); }
+    QString storeUrl() const { return info_.storeUrl ? QString::fromStdString(*info_.storeUrl) : QString(); }
+
+    friend bool operator==(const UpdateInfoValue& a, const UpdateInfoValue& b) { return a.info_ == b.info_; }
+
+private:
+    UpdateInfo info_;
+};
+
+// Asks the update server once whether a newer version is published. Silent on every failure.
+class UpdateChecker : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl manifestUrl READ manifestUrl WRITE setManifestUrl NOTIFY manifestUrlChanged)
+
+public:
+    explicit UpdateChecker(QObject* parent = nullptr);
+
+    // The address fixed at build time (QP_UPDATE_MANIFEST_URL).
+    static QUrl builtInManifestUrl();
+
+    QUrl manifestUrl() const { return manifestUrl_; }
+    void setManifestUrl(const QUrl& url);
+
+    // Starts the check; later calls do nothing. updateAvailable() follows when the server
+    // publishes a valid manifest of a newer version, and nothing otherwise.
+    Q_INVOKABLE void check();
+
+signals:
+    void manifestUrlChanged();
+    void updateAvailable(const quorvel::UpdateInfoValue& info);
+
+private:
+    QUrl manifestUrl_;
+    bool started_ = false;
+};
+
+class UpdateDialogState : public UpdateSession {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(UpdateDialogState)
+    Q_PROPERTY(quorvel::UpdateInfoValue info READ infoValue WRITE setInfoValue NOTIFY changed)
+
+public:
+    explicit UpdateDialogState(QObject* parent = nullptr) : UpdateSession(parent) {}
+
+    UpdateInfoValue infoValue() const { return UpdateInfoValue(info()); }
+    void setInfoValue(const UpdateInfoValue& value) { setInfo(value.info()); }
+};
+
+} // namespace quorvel

@@ -1,0 +1,157 @@
+#include "update/unpack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+#include <string>
+
+namespace quorvel {
+
+namespace {
+
+struct ReaderDeleter {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriterDeleter {
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+
+QString fromArchiveText(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString libraryError(archive* a)
+{
+    const QString detail = fromArchiveText(archive_error_string(a));
+    return detail.isEmpty() ? QStringLiteral("The update package could not be unpacked.")
+                            : QStringLiteral("The update package could not be unpacked: %1").arg(detail);
+}
+
+QString refused(const std::string& name)
+{
+    return QStringLiteral("The update package was not unpacked: its entry \"%1\" would leave the app's folder.")
+        .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+std::string normalSeparators(const char* name)
+{
+    std::string s = name ? name : "";
+    for (char& c : s) {
+        if (c == '\\')
+            c = '/';
+    }
+    return s;
+}
+
+const char* pathnameOf(archive_entry* e)
+{
+    const char* name = archive_entry_pathname_utf8(e);
+    return name ? name : archive_entry_pathname(e);
+}
+
+QString copyData(archive* in, archive* out)
+{
+    const void* buffer = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    for (;;) {
+        const int r = archive_read_data_block(in, &buffer, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            return {};
+        if (r != ARCHIVE_OK)
+            return libraryError(in);
+        if (archive_write_data_block(out, buffer, size, offset) < ARCHIVE_WARN)
+            return libraryError(out);
+    }
+}
+
+} // namespace
+
+bool isContainedPath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\')
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+QString unpackZip(const QString& archivePath, const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
+    // Writing through links is refused below; the folder's own path is resolved first so that a
+    // link among its parents does not count.
+    const std::string root = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+
+    std::unique_ptr<archive, ReaderDeleter> in(archive_read_new());
+    archive_read_support_format_zip(in.get());
+    if (archive_read_open_filename(in.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
+        return libraryError(in.get());
+
+    std::unique_ptr<archive, WriterDeleter> out(archive_write_disk_new());
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                                  | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int r = archive_read_next_header(in.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            return libraryError(in.get());
+
+        const std::string name = normalSeparators(pathnameOf(entry));
+        if (!isContainedPath(name))
+            return refused(name);
+
+        if (const char* hardlink = archive_entry_hardlink(entry)) {
+            const std::string target = normalSeparators(hardlink);
+            if (!isContainedPath(target))
+                return refused(name);
+            archive_entry_set_hardlink(entry, (root + target).c_str());
+        } else {
+            switch (archive_entry_filetype(entry)) {
+            case AE_IFREG:
+            case AE_IFDIR:
+                break;
+            case AE_IFLNK: {
+                const char* link = archive_entry_symlink_utf8(entry);
+                const std::string target = normalSeparators(link ? link : archive_entry_symlink(entry));
+                if (!isContainedPath(target))
+                    return refused(name);
+                archive_entry_set_symlink(entry, target.c_str());
+                break;
+            }
+            default:
+                return refused(name);
+            }
+        }
+        archive_entry_set_pathname(entry, (root + name).c_str());
+
+        if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
+            return libraryError(out.get());
+        if (QString error = copyData(in.get(), out.get()); !error.isEmpty())
+            return error;
+        if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN)
+            return libraryError(out.get());
+    }
+    if (archive_write_close(out.get()) != ARCHIVE_OK)
+        return libraryError(out.get());
+    return {};
+}
+
+} // namespace quorvel

@@ -1,0 +1,146 @@
+#pragma once
+// What the update dialog shows and does: its texts, its step rows and buttons, and the install
+// attempt that its main button starts.
+#include "update/installer.h"
+#include "update/manifest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvel {
+
+// The steps of an install attempt, in the order in which they run.
+enum class UpdateStep { download, verify, extract, install };
+
+// Each step's row caption; the rows are built from this table, in its order.
+inline constexpr std::array<std::pair<UpdateStep, std::string_view>, 4> kStepCaptions{{
+    {UpdateStep::download, "Download"},
+    {UpdateStep::verify, "Verify file"},
+    {UpdateStep::extract, "Unpack"},
+    {UpdateStep::install, "Install and restart"},
+}};
+
+QString stepCaption(UpdateStep step);
+
+// The status of one row as the dialog shows it.
+enum RowStatus : int { rowDone = 1, rowRunning = 0, rowFailed = -1, rowWaiting = 2 };
+
+struct StepRow {
+    UpdateStep step;
+    QString caption;
+    int status;
+    std::optional<double> downloadProgress;  // only the download row, while it is the current step
+
+    // The caption, followed by two spaces and the rounded percentage when the row has a progress.
+    QString label() const;
+    // A progress bar under the caption: only under the running download row.
+    bool showsBar() const { return step == UpdateStep::download && status == rowRunning; }
+};
+
+// The four rows for an attempt that has reached `step` (none when absent).
+std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::optional<double> downloadProgress);
+
+// The dialog's texts for failures.
+namespace updatetext {
+inline constexpr char kCantWrite[] =
+    "Can't write to the app folder. Move the app to a folder you own (e.g. Documents) or download the new "
+    "version manually.";
+inline constexpr char kChecksum[] = "The downloaded file did not match its checksum, so it was not installed.";
+inline constexpr char kMissingApp[] = "The update package is missing the app.";
+QString downloadFailed(int status);  // Download failed (HTTP <status>)
+} // namespace updatetext
+
+class UpdateAttempt;
+
+// The dialog's state. Created with the dialog and gone with it; an attempt under way when the
+// dialog closes carries on with its current step and ends quietly before the next one, except
+// that once the install step has begun it hands over and ends the process as usual.
+class UpdateSession : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString intro READ intro CONSTANT)
+    Q_PROPERTY(QString notes READ notes NOTIFY changed)
+    Q_PROPERTY(int step READ stepIndex NOTIFY changed)  // -1 while absent
+    Q_PROPERTY(QVariantList rows READ rowList NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool storeInstall READ storeInstall NOTIFY changed)
+    Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
+    Q_PROPERTY(QString executablePath READ executablePath WRITE setExecutablePath NOTIFY changed)
+    Q_PROPERTY(QString tempFolder READ tempFolder WRITE setTempFolder NOTIFY changed)
+
+public:
+    using ExitFunction = std::function<void(int)>;
+
+    explicit UpdateSession(QObject* parent = nullptr);
+    ~UpdateSession() override;
+
+    const UpdateInfo& info() const { return info_; }
+    void setInfo(UpdateInfo info);
+
+    // The running executable; empty means QCoreApplication::applicationFilePath().
+    QString executablePath() const { return executablePath_; }
+    void setExecutablePath(const QString& path);
+    // Where work folders are made; empty means the system's temporary folder.
+    QString tempFolder() const { return tempFolder_; }
+    void setTempFolder(const QString& folder);
+    // Ends the process once the install script runs. The default flushes the standard streams
+    // and ends at once with std::_Exit (see the .cpp file for why).
+    void setExitFunction(ExitFunction exit);
+    // The platform steps; the default is makePlatformInstaller().
+    void setInstaller(std::shared_ptr<Installer> installer);
+
+    QString title() const;
+    QString intro() const;
+    QString notes() const;
+    std::optional<UpdateStep> step() const { return step_; }
+    int stepIndex() const { return step_ ? static_cast<int>(*step_) : -1; }
+    std::optional<double> downloadProgress() const { return downloadProgress_; }
+    bool failed() const { return errorText_.has_value(); }
+    QString errorText() const { return errorText_.value_or(QString()); }
+    bool busy() const;
+    bool storeInstall() const;
+    QString mainButtonText() const;
+    std::vector<StepRow> rows() const;
+    QVariantList rowList() const;
+
+    // The main button: the Store page for a Store copy, otherwise one install attempt.
+    Q_INVOKABLE void start();
+    // The dialog was closed: an attempt under way is left to end quietly, and the state returns
+    // to the offer, as a dialog opened afresh would show it.
+    Q_INVOKABLE void dismiss();
+
+signals:
+    void changed();
+    // The dialog should close itself (after the Store page was opened).
+    void closeRequested();
+
+private:
+    friend class UpdateAttempt;
+    static QString resolve(const QString& executablePath);
+
+    UpdateInfo info_;
+    QString executablePath_;
+    QString resolvedExe_;  // the full resolved path of executablePath, or of this program
+    QString tempFolder_;
+    ExitFunction exit_;
+    std::shared_ptr<Installer> installer_;
+
+    std::optional<UpdateStep> step_;
+    std::optional<double> downloadProgress_;
+    std::optional<QString> errorText_;
+    QPointer<UpdateAttempt> attempt_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,92 @@
+// The program: one window whose whole content is the application module's root element `App`.
+// The host knows the module's name and root type and nothing else of the application.
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include "windows/hostwin.h"
+#endif
+
+namespace {
+
+constexpr int kOriginX = 10;
+constexpr int kOriginY = 10;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+
+int fail(const QString& why)
+{
+    std::fprintf(stderr, "quorvel_path: %s\n", qPrintable(why));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+#ifdef Q_OS_WIN
+    quorvel::host::prepareProcess(); // console, COM
+#endif
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quorvel_path"));
+    QGuiApplication::setOrganizationName(QStringLiteral("com.dornsey"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel Path"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/qml")));
+
+    QQmlComponent component(&engine);
+    component.setData("import QuorvelPath\nApp {}\n", QUrl());
+    if (component.isError())
+        return fail(component.errorString());
+
+    QStringList arguments = QCoreApplication::arguments(); // decoded from the platform's encoding
+    arguments.removeFirst();
+
+    auto window = std::make_unique<QQuickWindow>();
+    window->setTitle(QStringLiteral("Quorvel Path"));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("arguments"), arguments}}));
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    if (!item)
+        return fail(component.isError() ? component.errorString() : QStringLiteral("the application module has no visual root"));
+
+    item->setParentItem(window->contentItem());
+    auto fit = [&] { item->setSize(window->size()); };
+    QObject::connect(window.get(), &QWindow::widthChanged, item, fit);
+    QObject::connect(window.get(), &QWindow::heightChanged, item, fit);
+
+    // The window takes the theme's background from its first paint, so no empty frame is ever
+    // seen; the module keeps it in step with the theme afterwards.
+    window->setColor(item->property("color").value<QColor>());
+
+    // Positions and sizes are logical pixels: Qt applies the monitor's scale itself.
+    window->setFramePosition(QPoint(kOriginX, kOriginY));
+    window->resize(kWidth, kHeight);
+    fit();
+    item->forceActiveFocus();
+
+#ifdef Q_OS_WIN
+    quorvel::host::showAfterFirstFrame(window.get()); // cloaked until the first frame is drawn
+#else
+    window->showNormal();
+#endif
+    // The frame is known once the window is mapped: keep the whole window at 1280 x 800.
+    QObject::connect(window.get(), &QWindow::visibleChanged, window.get(), [w = window.get()](bool visible) {
+        const QMargins m = w->frameMargins();
+        if (visible && !m.isNull())
+            w->resize(kWidth - m.left() - m.right(), kHeight - m.top() - m.bottom());
+    }, Qt::SingleShotConnection);
+
+    const int code = app.exec();
+    root.reset();
+    window.reset();
+    return code;
+}

@@ -1,0 +1,80 @@
+#include "core/json.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+};
+
+TEST(JsonTest, ValidatesUtf8)
+{
+    const std::vector<Utf8Case> cases = {
+        {"empty", "", true},
+        {"ascii with NUL", std::string("a\0b", 3), true},
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"highest scalar", "\xF4\x8F\xBF\xBF", true},
+        {"last before surrogates", "\xED\x9F\xBF", true},
+        {"overlong two bytes", "\xC0\x80", false},
+        {"overlong C1", "\xC1\xBF", false},
+        {"overlong three bytes", "\xE0\x80\x80", false},
+        {"overlong four bytes", "\xF0\x80\x80\x80", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"F5 lead", "\xF5\x80\x80\x80", false},
+        {"lone continuation", "a\x80", false},
+        {"truncated at end", "a\xE2\x82", false},
+        {"truncated before ascii", "\xE2\x82" "a", false},
+        {"FF byte", "\xFF", false},
+    };
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
+}
+
+TEST(JsonTest, ParsesOneValueKeepingMemberOrder)
+{
+    const Json j = parseJsonText(" {\"b\": 1, \"a\": [true, null, \"\xC3\xA9\"]} \n");
+    EXPECT_EQ(j.dump(), "{\"b\":1,\"a\":[true,null,\"\xC3\xA9\"]}");
+}
+
+TEST(JsonTest, RejectsWithTheDocumentAsKeyPath)
+{
+    const std::vector<std::string> bad = {
+        "",
+        "{",
+        "1 2",
+        "[1,]",
+        "{\"a\": 1} // comment",
+        "\"\xFF\"",
+        "[\"\xED\xA0\x80\"]",
+        "1e400",
+        std::string(513, '[') + std::string(513, ']'),
+    };
+    for (const std::string& text : bad) {
+        try {
+            parseJsonText(text);
+            ADD_FAILURE() << "accepted: " << text.substr(0, 40);
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string_view(e.what()).substr(0, 3), "$: ") << e.what();
+        }
+    }
+}
+
+TEST(JsonTest, NestingLimitCountsOnlyBrackets)
+{
+    const std::string deepest = std::string(512, '[') + std::string(512, ']');
+    EXPECT_NO_THROW(parseJsonText(deepest));
+
+    // Brackets inside strings, also after escaped quotes, are text.
+    const std::string inString = "[\"\\\"" + std::string(2000, '[') + "\"]";
+    EXPECT_EQ(parseJsonText(inString)[0].get<std::string>().size(), 2001u);
+}
+
+} // namespace
+} // namespace quorvel

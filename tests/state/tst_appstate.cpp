@@ -1,0 +1,212 @@
+#include "core/prefsfile.h"
+#include "state/appstate.h"
+#include "state/prefstore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quorvel::AppState;
+
+namespace {
+
+const QString kCourse = QStringLiteral(QP_TEST_DATA "/course10.json");
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A state over the ten-day fixture and a store in `dir`, loaded.
+std::unique_ptr<AppState> loaded(const QString& storePath, const QString& course = kCourse, bool expectOk = true)
+{
+    auto state = std::make_unique<AppState>();
+    state->setCoursePath(course);
+    state->setStorePath(storePath);
+    QSignalSpy finished(state.get(), &AppState::loadFinished);
+    state->load();
+    if (!finished.wait(5000))
+        qFatal("load did not finish");
+    if (finished.front().front().toBool() != expectOk)
+        qFatal("unexpected load outcome: %s", qPrintable(finished.front().at(1).toString()));
+    return state;
+}
+
+QString storedProgress(const QString& storePath)
+{
+    const auto object = quorvel::prefsfile::read(readFile(storePath).toStdString());
+    if (!object || !object->contains("quorvel.progress"))
+        return {};
+    return QString::fromStdString((*object)["quorvel.progress"].get<std::string>());
+}
+
+QByteArray storeWith(const QString& progressJson)
+{
+    return QByteArray::fromStdString(quorvel::Json{{"quorvel.progress", progressJson.toStdString()}}.dump());
+}
+
+} // namespace
+
+class TestAppState : public QObject {
+    Q_OBJECT
+private slots:
+    void beforeLoadNothingIsShownAndDayOneIsSelected()
+    {
+        AppState state;
+        QVERIFY(!state.loaded());
+        QCOMPARE(state.selected(), 1);
+        QVERIFY(!state.hasStore());
+    }
+
+    void loadSelectsTheFirstDayNotDone_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<qint64>("selected");
+        QTest::addColumn<int>("doneCount");
+        QTest::newRow("no store file") << QByteArray() << qint64(1) << 0;
+        QTest::newRow("1 and 2 done") << storeWith(QStringLiteral(R"({"done":[1,2]})")) << qint64(3) << 2;
+        QTest::newRow("1 and 3 done") << storeWith(QStringLiteral(R"({"done":[3,1]})")) << qint64(2) << 2;
+        QTest::newRow("all done") << storeWith(QStringLiteral(R"({"done":[1,2,3,4,5,6,7,8,9,10]})")) << qint64(1) << 10;
+        QTest::newRow("progress not JSON") << storeWith(QStringLiteral("{oops")) << qint64(1) << 0;
+        QTest::newRow("progress not an object") << storeWith(QStringLiteral("[1]")) << qint64(1) << 0;
+        QTest::newRow("progress rejected") << storeWith(QStringLiteral(R"({"done":["1"]})")) << qint64(1) << 0;
+    }
+    void loadSelectsTheFirstDayNotDone()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(qint64, selected);
+        QFETCH(int, doneCount);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        if (!store.isEmpty())
+            writeFile(path, store);
+        auto state = loaded(path);
+        QVERIFY(state->loaded());
+        QVERIFY(state->hasStore());
+        QCOMPARE(state->selected(), selected);
+        QCOMPARE(state->progress().doneCount(), doneCount);
+        QCOMPARE(state->day().number(), selected);
+        QCOMPARE(readFile(path), store); // load never writes
+    }
+
+    void changesAreAnnouncedAndStored()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto state = loaded(path);
+        QSignalSpy progress(state.get(), &AppState::progressChanged);
+        QSignalSpy selected(state.get(), &AppState::selectedChanged);
+
+        state->toggleDone(1);
+        QCOMPARE(state->selected(), 1); // marking the selected day does not move the selection
+        state->saveScore(1, 3);
+        state->toggleTask(1, 0);
+        state->store()->flush();
+        QCOMPARE(progress.count(), 3);
+        QCOMPARE(selected.count(), 0);
+        QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[1],"best":{"1":3},"tasks":["1.0"]})"));
+
+        state->toggleDone(1);
+        QCOMPARE(state->selected(), 1);
+        QVERIFY(!state->progress().isDone(1));
+
+        // A lower score keeps the best but is still announced and written.
+        state->store()->flush();
+        QFile::remove(path);
+        state->saveScore(1, 1);
+        state->store()->flush();
+        QCOMPARE(progress.count(), 5);
+        QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[],"best":{"1":3},"tasks":["1.0"]})"));
+
+        auto again = loaded(path);
+        QCOMPARE(again->progress().best(1), 3);
+        QVERIFY(again->progress().isTaskSolved(1, 0));
+    }
+
+    void draftsAreKeptPerDayAndIndexWithoutNotifying()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto state = loaded(path);
+        QSignalSpy progress(state.get(), &AppState::progressChanged);
+        QSignalSpy selected(state.get(), &AppState::selectedChanged);
+        QCOMPARE(state->draft(1, 0), QString());
+        state->saveDraft(1, 0, QStringLiteral("  await page.goto('/');\n"));
+        state->saveDraft(1, 1, QStringLiteral("second"));
+        state->saveDraft(2, 0, QStringLiteral("other day"));
+        state->saveDraft(2, 1, QString());
+        QCOMPARE(state->draft(1, 0), QStringLiteral("  await page.goto('/');\n"));
+        QCOMPARE(progress.count() + selected.count(), 0);
+        state->store()->flush();
+
+        auto again = loaded(path);
+        QCOMPARE(again->draft(1, 0), QStringLiteral("  await page.goto('/');\n"));
+        QCOMPARE(again->draft(1, 1), QStringLiteral("second"));
+        QCOMPARE(again->draft(2, 0), QStringLiteral("other day"));
+        QCOMPARE(again->draft(2, 1), QString());
+        QVERIFY(again->store()->read(QStringLiteral("draft.2.1")).has_value()); // the empty draft is stored
+    }
+
+    void unusableProgressIsReplacedByTheFirstChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        writeFile(path, storeWith(QStringLiteral("not json")));
+        auto state = loaded(path);
+        state->toggleDone(4);
+        state->store()->flush();
+        QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[4],"best":{},"tasks":[]})"));
+    }
+
+    void withoutAUsableStoreEverythingWorksInMemory()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QByteArray broken("{\"quorvel.progress\": ");
+        writeFile(path, broken);
+        auto state = loaded(path);
+        QVERIFY(!state->hasStore());
+        state->toggleDone(1);
+        state->saveDraft(1, 0, QStringLiteral("x"));
+        QVERIFY(state->progress().isDone(1));
+        QCOMPARE(state->draft(1, 0), QString());
+        QVERIFY(!state->saveDraftAsync(1, 0, QStringLiteral("x")).has_value());
+        QCOMPARE(readFile(path), broken);
+    }
+
+    void aCourseThatCannotBeReadKeepsTheLoadingState_data()
+    {
+        QTest::addColumn<QByteArray>("course"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("[{");
+        QTest::newRow("not an array") << QByteArray("{}");
+        QTest::newRow("rejected day") << QByteArray(R"([{"day":1}])");
+        QTest::newRow("no days") << QByteArray("[]");
+    }
+    void aCourseThatCannotBeReadKeepsTheLoadingState()
+    {
+        QFETCH(QByteArray, course);
+        QTemporaryDir dir;
+        const QString coursePath = dir.filePath(QStringLiteral("curriculum.json"));
+        if (!course.isEmpty())
+            writeFile(coursePath, course);
+        const QString storePath = dir.filePath(QStringLiteral("preferences.json"));
+        auto state = loaded(storePath, coursePath, false);
+        QVERIFY(!state->loaded());
+        QVERIFY(!state->hasStore());
+        QCOMPARE(state->selected(), 1);
+        QVERIFY(!QFile::exists(storePath));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppState)
+#include "tst_appstate.moc"

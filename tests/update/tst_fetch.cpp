@@ -1,0 +1,186 @@
+// The manifest check against fake servers on loopback, plain and TLS: one offer, and silence on
+// every failure.
+#include "fakeserver.h"
+#include "update/fetch.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace quorvel;
+
+namespace {
+
+const QByteArray kDigest(64, 'b');
+
+QByteArray manifestBody(const QByteArray& version)
+{
+    return "{\"version\":\"" + version + "\",\"url\":\"https://example.com/p.zip\",\"sha256\":\"" + kDigest
+           + "\",\"notes\":\"New lessons.\"}";
+}
+
+struct Outcome {
+    bool delivered = false;
+    std::optional<UpdateInfo> info;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse::Mode)
+
+class FetchTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir certFolder_;
+    TestCertificate cert_;
+
+    // Fetches `url` and waits until the answer arrives (or `waitMs` passes).
+    static Outcome fetch(const QUrl& url, int waitMs = 10000,
+                         std::chrono::milliseconds connectTimeout = kManifestConnectTimeout)
+    {
+        Outcome out;
+        QObject context;
+        fetchUpdate(url, &context, [&](std::optional<UpdateInfo> info) {
+            out.delivered = true;
+            out.info = std::move(info);
+        }, connectTimeout);
+        QTest::qWaitFor([&] { return out.delivered; }, waitMs);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(certFolder_.isValid());
+        cert_ = TestCertificate::makeTrusted(certFolder_.path());
+        QVERIFY2(cert_.valid(), "openssl could not make a test certificate");
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FakeResponse::Mode>("mode");
+        QTest::addColumn<bool>("offered");
+        using M = FakeResponse::Mode;
+        for (const bool tls : {false, true}) {
+            const char* p = tls ? "https " : "http ";
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QByteArray(p) + name).constData()) << tls; };
+            row("newer") << 200 << manifestBody("1.0.2") << M::Normal << true;
+            row("no content length") << 200 << manifestBody("1.0.2") << M::NoLength << true;
+            row("404") << 404 << manifestBody("1.0.2") << M::Normal << false;
+            row("500") << 500 << manifestBody("1.0.2") << M::Normal << false;
+            row("204") << 204 << QByteArray() << M::Normal << false;
+            row("body cut off half-way") << 200 << manifestBody("1.0.2") << M::CutOff << false;
+            row("invalid utf-8") << 200 << QByteArray(manifestBody("1.0.2")).replace("New", "N\xC3\x28w") << M::Normal
+                                 << false;
+            row("not json") << 200 << QByteArray("<html></html>") << M::Normal << false;
+            row("equal version") << 200 << manifestBody("1.0.1+2") << M::Normal << false;
+            row("version of twenty digits") << 200 << manifestBody("1.0.99999999999999999999") << M::Normal << false;
+        }
+    }
+    void answers()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(FakeResponse::Mode, mode);
+        QFETCH(bool, offered);
+        FakeServer server(tls ? cert_ : TestCertificate{});
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {status, body, mode, "application/json"});
+
+        const Outcome out = fetch(server.url(QStringLiteral("/version.json")));
+        QVERIFY(out.delivered);
+        QCOMPARE(server.hits(QStringLiteral("/version.json")), 1);
+        QCOMPARE(out.info.has_value(), offered);
+        if (offered) {
+            QCOMPARE(out.info->version, std::string("1.0.2"));
+            QCOMPARE(out.info->notes, std::string("New lessons."));
+        }
+        // The client is closed in every case: the server sees its connection end.
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    void untrustedCertificateGivesNothing()
+    {
+        QTemporaryDir other;
+        // Made but not trusted: the default configuration is restored afterwards.
+        const QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+        const TestCertificate stranger = TestCertificate::makeTrusted(other.path());
+        QSslConfiguration::setDefaultConfiguration(trusted);
+        QVERIFY(stranger.valid());
+        FakeServer server(stranger);
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {200, manifestBody("1.0.2")});
+        const Outcome out = fetch(server.url(QStringLiteral("/version.json")));
+        QVERIFY(out.delivered);
+        QVERIFY(!out.info);
+    }
+
+    void noServerGivesNothing()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        const Outcome out = fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/version.json").arg(port)));
+        QVERIFY(out.delivered);
+        QVERIFY(!out.info);
+    }
+
+    // A TLS server that takes the connection and never finishes the handshake is not connected:
+    // the connection timeout ends the check.
+    void connectionTimeoutEndsTheCheck()
+    {
+        FakeServer server(cert_, /*handshake=*/false);
+        QVERIFY(server.listenOn());
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome out = fetch(server.url(QStringLiteral("/version.json")), 10000, std::chrono::milliseconds(300));
+        QVERIFY(out.delivered);
+        QVERIFY(!out.info);
+        QVERIFY(clock.elapsed() >= 250);
+    }
+
+    // Once connected there is no time limit: a server that never answers keeps the check
+    // waiting, past the connection timeout, while the event loop goes on.
+    void connectedServerThatNeverAnswers()
+    {
+        for (const bool tls : {false, true}) {
+            FakeServer server(tls ? cert_ : TestCertificate{});
+            QVERIFY(server.listenOn());
+            server.route(QStringLiteral("/version.json"), {200, {}, FakeResponse::Mode::Silent});
+            int ticks = 0;
+            QTimer tick;
+            connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+            tick.start(50);
+            const Outcome out =
+                fetch(server.url(QStringLiteral("/version.json")), 1500, std::chrono::milliseconds(300));
+            QVERIFY2(!out.delivered, tls ? "https" : "http");
+            QCOMPARE(server.hits(QStringLiteral("/version.json")), 1);
+            QVERIFY(ticks >= 10);
+        }
+    }
+
+    void noCallbackAfterTheContextIsGone()
+    {
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {200, manifestBody("1.0.2")});
+        bool called = false;
+        {
+            QObject context;
+            fetchUpdate(server.url(QStringLiteral("/version.json")), &context, [&](auto) { called = true; });
+        }
+        QTest::qWait(300);
+        QVERIFY(!called);
+    }
+};
+
+QTEST_GUILESS_MAIN(FetchTest)
+#include "tst_fetch.moc"

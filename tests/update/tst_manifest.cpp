@@ -1,0 +1,267 @@
+// The version grammar and comparison, and every rule of the manifest.
+#include "update/fetch.h"
+#include "update/manifest.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace quorvel;
+
+namespace {
+
+Json manifest(std::initializer_list<std::pair<const char*, Json>> members)
+{
+    Json j = Json::object();
+    for (const auto& [k, v] : members)
+        j[k] = v;
+    return j;
+}
+
+const std::string kDigest(64, 'a');
+const std::string kUrl = "https://example.com/quorvel_path.zip";
+
+Json valid()
+{
+    return manifest({{"version", "1.0.2"}, {"url", kUrl}, {"sha256", kDigest}});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(Json)
+
+class ManifestTest : public QObject {
+    Q_OBJECT
+private slots:
+    void currentVersionIsTheBuildsVersion()
+    {
+        QCOMPARE(std::string(currentVersion), std::string("1.0.1+2"));
+        QCOMPARE(quorvel::parseVersion(currentVersion), std::optional<VersionTuple>(VersionTuple{1, 0, 1, 2}));
+    }
+
+    void parseVersion_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QList<qint64>>("tuple");
+        QTest::newRow("full") << std::string("1.2.3+4") << true << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("no build is 0") << std::string("1.0.2") << true << QList<qint64>{1, 0, 2, 0};
+        QTest::newRow("leading zeros") << std::string("01.002.0003+04") << true << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("spaces around") << std::string("  1.0.2 \t\n") << true << QList<qint64>{1, 0, 2, 0};
+        QTest::newRow("unicode spaces around") << std::string("\xC2\xA0\xE3\x80\x80" "1.0.2\xE2\x80\xA8") << true
+                                               << QList<qint64>{1, 0, 2, 0};
+        QTest::newRow("largest component") << std::string("9223372036854775807.0.0") << true
+                                           << QList<qint64>{INT64_MAX, 0, 0, 0};
+        QTest::newRow("two parts") << std::string("1.0") << false << QList<qint64>{};
+        QTest::newRow("v prefix") << std::string("v1.0.2") << false << QList<qint64>{};
+        QTest::newRow("pre-release") << std::string("1.0.2-beta") << false << QList<qint64>{};
+        QTest::newRow("plus without digits") << std::string("1.0.2+") << false << QList<qint64>{};
+        QTest::newRow("five parts") << std::string("1.0.2.3") << false << QList<qint64>{};
+        QTest::newRow("inner space") << std::string("1. 0.2") << false << QList<qint64>{};
+        QTest::newRow("empty") << std::string("") << false << QList<qint64>{};
+        QTest::newRow("negative") << std::string("-1.0.2") << false << QList<qint64>{};
+        QTest::newRow("arabic-indic digit") << std::string("1.0.\xD9\xA2") << false << QList<qint64>{};
+        QTest::newRow("trailing newline inside") << std::string("1.0.2\nx") << false << QList<qint64>{};
+    }
+    void parseVersion()
+    {
+        QFETCH(std::string, text);
+        QFETCH(bool, ok);
+        QFETCH(QList<qint64>, tuple);
+        const auto v = quorvel::parseVersion(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE((QList<qint64>{(*v)[0], (*v)[1], (*v)[2], (*v)[3]}), tuple);
+    }
+
+    void componentTooLargeThrows_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("twenty digits") << std::string("1.0.99999999999999999999");
+        QTest::newRow("one past the largest") << std::string("9223372036854775808.0.0");
+        QTest::newRow("build too large") << std::string("1.0.2+99999999999999999999");
+    }
+    void componentTooLargeThrows()
+    {
+        QFETCH(std::string, text);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, quorvel::parseVersion(text));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, quorvel::isNewer(text));
+    }
+
+    void isNewer_data()
+    {
+        QTest::addColumn<std::string>("version");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("equal") << std::string("1.0.1+2") << false;
+        QTest::newRow("next build") << std::string("1.0.1+3") << true;
+        QTest::newRow("build 0 is older") << std::string("1.0.1") << false;
+        QTest::newRow("next major") << std::string("2.0.0+0") << true;
+        QTest::newRow("older patch, larger build") << std::string("1.0.0+99") << false;
+        QTest::newRow("next patch") << std::string("1.0.2") << true;
+        QTest::newRow("next minor") << std::string("1.1.0") << true;
+        QTest::newRow("minor wins over patch") << std::string("1.1.0+0") << true;
+        QTest::newRow("older major") << std::string("0.9.9+9") << false;
+        QTest::newRow("not a version") << std::string("1.0") << false;
+        QTest::newRow("numeric, not textual") << std::string("1.0.10") << true;
+    }
+    void isNewer()
+    {
+        QFETCH(std::string, version);
+        QFETCH(bool, newer);
+        QCOMPARE(quorvel::isNewer(version), newer);
+    }
+
+    void withoutBuild()
+    {
+        QCOMPARE(quorvel::withoutBuild("1.2.0+7"), std::string_view("1.2.0"));
+        QCOMPARE(quorvel::withoutBuild(" 1.2.0 "), std::string_view(" 1.2.0 "));
+        QCOMPARE(quorvel::withoutBuild(currentVersion), std::string_view("1.0.1"));
+    }
+
+    void fromJson_data()
+    {
+        QTest::addColumn<Json>("json");
+        QTest::addColumn<bool>("accepted");
+
+        auto with = [](const char* key, Json value) {
+            Json j = valid();
+            j[key] = std::move(value);
+            return j;
+        };
+        auto without = [](const char* key) {
+            Json j = valid();
+            j.erase(key);
+            return j;
+        };
+        QTest::newRow("three required keys") << valid() << true;
+        QTest::newRow("array") << Json::array({valid()}) << false;
+        QTest::newRow("string") << Json("1.0.2") << false;
+        QTest::newRow("number") << Json(3) << false;
+        QTest::newRow("null") << Json() << false;
+        QTest::newRow("no version") << without("version") << false;
+        QTest::newRow("version a number") << with("version", 102) << false;
+        QTest::newRow("version 1.0") << with("version", "1.0") << false;
+        QTest::newRow("version v1.0.2") << with("version", "v1.0.2") << false;
+        QTest::newRow("version 1.0.2-beta") << with("version", "1.0.2-beta") << false;
+        QTest::newRow("version 1.0.2+") << with("version", "1.0.2+") << false;
+        QTest::newRow("version with spaces") << with("version", " 1.0.2 ") << true;
+        QTest::newRow("older version still parses") << with("version", "0.1.0") << true;
+        QTest::newRow("no url") << without("url") << false;
+        QTest::newRow("url a number") << with("url", 5) << false;
+        QTest::newRow("no sha256") << without("sha256") << false;
+        QTest::newRow("sha256 a number") << with("sha256", 5) << false;
+        QTest::newRow("63 digits") << with("sha256", std::string(63, 'a')) << false;
+        QTest::newRow("65 digits") << with("sha256", std::string(65, 'a')) << false;
+        QTest::newRow("digit g") << with("sha256", std::string(63, 'a') + "g") << false;
+        QTest::newRow("digest with newline") << with("sha256", std::string(64, 'a') + "\n") << false;
+        QTest::newRow("upper-case digits") << with("sha256", std::string(32, 'A') + std::string(32, 'F')) << true;
+        QTest::newRow("http localhost") << with("url", "http://localhost:8080/p.zip") << true;
+        QTest::newRow("http 127.0.0.1") << with("url", "http://127.0.0.1/p.zip") << true;
+        QTest::newRow("http LOCALHOST") << with("url", "HTTP://LOCALHOST/p.zip") << true;
+        QTest::newRow("HTTPS upper case") << with("url", "HTTPS://example.com/p.zip") << true;
+        QTest::newRow("http elsewhere") << with("url", "http://example.com/p.zip") << false;
+        QTest::newRow("http 127.0.0.2") << with("url", "http://127.0.0.2/p.zip") << false;
+        QTest::newRow("http localhost.example") << with("url", "http://localhost.example.com/p.zip") << false;
+        QTest::newRow("ftp") << with("url", "ftp://example.com/p.zip") << false;
+        QTest::newRow("file") << with("url", "file:///tmp/p.zip") << false;
+        QTest::newRow("no scheme") << with("url", "example.com/p.zip") << false;
+        QTest::newRow("not a url") << with("url", "https://exa mple.com/p.zip") << false;
+        QTest::newRow("empty url") << with("url", "") << false;
+        QTest::newRow("store link an https page") << with("storeUrl", "https://example.com") << true;
+        QTest::newRow("notes a list") << with("notes", Json::array({"a"})) << true;
+    }
+    void fromJson()
+    {
+        QFETCH(Json, json);
+        QFETCH(bool, accepted);
+        QCOMPARE(UpdateInfo::fromJson(json).has_value(), accepted);
+    }
+
+    void fromJsonKeepsAndConvertsFields()
+    {
+        Json j = manifest({{"version", " 1.2.0+7 "},
+                           {"url", "HTTPS://Example.com/a%20b.zip"},
+                           {"sha256", std::string(60, 'A') + "bCdE"},
+                           {"notes", "Faster.\nFixes."},
+                           {"storeUrl", "ms-windows-store://pdp/?productid=X"},
+                           {"extra", 1}});
+        const auto info = UpdateInfo::fromJson(j);
+        QVERIFY(info);
+        QCOMPARE(info->version, std::string(" 1.2.0+7 "));
+        QCOMPARE(info->url, std::string("HTTPS://Example.com/a%20b.zip"));
+        QCOMPARE(info->sha256, std::string(60, 'a') + "bcde");
+        QCOMPARE(info->notes, std::string("Faster.\nFixes."));
+        QCOMPARE(info->storeUrl, std::optional<std::string>("ms-windows-store://pdp/?productid=X"));
+    }
+
+    void optionalKeysDropOnly_data()
+    {
+        QTest::addColumn<Json>("storeUrl");
+        QTest::addColumn<Json>("notes");
+        QTest::addColumn<bool>("keepsStore");
+        QTest::addColumn<std::string>("expectedNotes");
+        QTest::newRow("absent") << Json() << Json() << false << std::string();
+        QTest::newRow("https store page") << Json("https://apps.example.com") << Json(7) << false << std::string();
+        QTest::newRow("upper-case prefix") << Json("MS-WINDOWS-STORE://x") << Json::array() << false << std::string();
+        QTest::newRow("store link a number") << Json(1) << Json::object() << false << std::string();
+        QTest::newRow("store link taken") << Json("ms-windows-store:x") << Json("n") << true << std::string("n");
+    }
+    void optionalKeysDropOnly()
+    {
+        QFETCH(Json, storeUrl);
+        QFETCH(Json, notes);
+        QFETCH(bool, keepsStore);
+        QFETCH(std::string, expectedNotes);
+        Json j = valid();
+        if (!storeUrl.is_null())
+            j["storeUrl"] = storeUrl;
+        if (!notes.is_null())
+            j["notes"] = notes;
+        const auto info = UpdateInfo::fromJson(j);
+        QVERIFY(info);
+        QCOMPARE(info->storeUrl.has_value(), keepsStore);
+        QCOMPARE(info->notes, expectedNotes);
+    }
+
+    void fromJsonPassesOnTooLargeVersions()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                                 UpdateInfo::fromJson(manifest({{"version", "1.0.99999999999999999999"},
+                                                                {"url", kUrl},
+                                                                {"sha256", kDigest}})));
+    }
+
+    // The body as the check receives it: nothing on every failure, and no exception escapes.
+    void offerFromBody_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("offered");
+        const QByteArray digest = QByteArray(64, 'a');
+        auto doc = [&](const QByteArray& version) {
+            return "{\"version\":\"" + version + "\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}";
+        };
+        QTest::newRow("newer") << doc("1.0.2") << true;
+        QTest::newRow("equal") << doc("1.0.1+2") << false;
+        QTest::newRow("older") << doc("1.0.1") << false;
+        QTest::newRow("twenty digits") << doc("1.0.99999999999999999999") << false;
+        QTest::newRow("invalid utf-8") << QByteArray("{\"version\":\"1.0.2\",\"notes\":\"\xC3\x28\",\"url\":"
+                                                     "\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}")
+                                       << false;
+        QTest::newRow("utf-8 notes") << QByteArray("{\"version\":\"1.0.2\",\"notes\":\"caf\xC3\xA9\",\"url\":"
+                                                   "\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}")
+                                     << true;
+        QTest::newRow("not json") << QByteArray("<html>") << false;
+        QTest::newRow("truncated json") << doc("1.0.2").left(30) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void offerFromBody()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, offered);
+        QCOMPARE(quorvel::offerFromBody(body).has_value(), offered);
+    }
+};
+
+QTEST_GUILESS_MAIN(ManifestTest)
+#include "tst_manifest.moc"

@@ -1,0 +1,16 @@
+# Runs PROGRAM on FILE and fails unless it exits with EXIT_CODE and its output holds the line
+# EXPECTED (or, when EXPECTED ends with "...", a line that begins with the text before it).
+execute_process(COMMAND ${PROGRAM} ${FILE} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL EXIT_CODE)
+  message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\n${out}${err}")
+endif()
+if(EXPECTED MATCHES "\\.\\.\\.$")
+  string(REGEX REPLACE "\\.\\.\\.$" "" wanted "${EXPECTED}")
+  set(wanted "\n${wanted}")
+else()
+  set(wanted "\n${EXPECTED}\n")
+endif()
+string(FIND "\n${out}" "${wanted}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no line \"${EXPECTED}\" in the output:\n${out}${err}")
+endif()
