@@ -85,7 +85,7 @@ const Json* Fields::array(std::string_view key, Presence presence) const
 
 std::string Fields::text(std::string_view key) const
 {
-    return textOf(*find(key, Presence::Required), at(key));
+    return textOf(*find(key, Presence::Required), pathTo(key));
 }
 
 std::string Fields::text(std::string_view key, std::string_view fallback) const
@@ -98,18 +98,18 @@ std::optional<std::string> Fields::optionalText(std::string_view key) const
     const Json* value = find(key, Presence::Optional);
     if (!value)
         return std::nullopt;
-    return textOf(*value, at(key));
+    return textOf(*value, pathTo(key));
 }
 
 std::int64_t Fields::number(std::string_view key) const
 {
-    return integerOf(*find(key, Presence::Required), at(key));
+    return integerOf(*find(key, Presence::Required), pathTo(key));
 }
 
 std::int64_t Fields::number(std::string_view key, std::int64_t fallback) const
 {
     const Json* value = find(key, Presence::Optional);
-    return value ? integerOf(*value, at(key)) : fallback;
+    return value ? integerOf(*value, pathTo(key)) : fallback;
 }
 
 std::vector<std::string> Fields::texts(std::string_view key, Presence presence) const

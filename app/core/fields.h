@@ -95,7 +95,8 @@ private:
     const Json* find(std::string_view key, Presence presence) const;
     // As find, and the value must be an array.
     const Json* array(std::string_view key, Presence presence) const;
-    auto at(std::string_view key) const
+    // The path of a member, for the readers that build it only when the member fails.
+    auto pathTo(std::string_view key) const
     {
         return [this, key] { return path_.member(key); };
     }

@@ -19,8 +19,8 @@ public:
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
-// Parses JSON text strictly: the text must be valid UTF-8 and one complete JSON value.
-// Throws FormatError (key path "$") when it is not.
+// Parses JSON text strictly: the text must be valid UTF-8 and one complete JSON value, with
+// arrays and objects nested at most 512 deep. Throws FormatError (key path "$") when it is not.
 Json parseJsonText(std::string_view text);
 
 } // namespace quorvel

@@ -36,6 +36,9 @@ private:
     std::shared_ptr<const std::unordered_set<T>> index_;
 };
 
+extern template class OrderedSet<std::int64_t>;
+extern template class OrderedSet<std::string>;
+
 // Day number to best score, in insertion order.
 class ScoreMap {
 public:

@@ -12,7 +12,7 @@ PackageDownload::~PackageDownload()
 {
     if (reply_) {
         reply_->disconnect(this);
-        reply_->abort();
+        delete reply_;
     }
 }
 
@@ -38,9 +38,10 @@ void PackageDownload::onReadyRead()
         return;
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) {
-        // A redirect the client follows reaches here only as its final answer.
+        // Not the package: discarded until the reply ends, which reports the status. (A
+        // redirect the client follows reaches here only as its final answer.)
         status_ = status.toInt();
-        reply_->abort();
+        reply_->skip(reply_->bytesAvailable());
         return;
     }
     if (contentLength_ < 0) {
@@ -99,7 +100,9 @@ void PackageDownload::finish(Outcome outcome, QString message)
     file_.close();
     if (reply_) {
         reply_->disconnect(this);
-        reply_->abort();
+        // A reply that already failed has dropped its connection; deleting it closes any other.
+        if (!reply_->isFinished() && reply_->error() == QNetworkReply::NoError)
+            reply_->abort();
         reply_->deleteLater();
         reply_ = nullptr;
     }

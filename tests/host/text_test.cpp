@@ -1,5 +1,7 @@
 #include "windows/text.h"
 
+#include "process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -129,54 +131,13 @@ std::string fromHex(const std::string& hex)
 // them, or none when it could not be run.
 std::optional<std::vector<std::string>> argumentsSeenByChild(const std::wstring& arguments)
 {
-    wchar_t self[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    if (length == 0 || length == MAX_PATH)
+    const auto run = quorvel::test::runSelf(L"--print-arguments " + arguments);
+    if (!run || run->exitCode != 0)
         return std::nullopt;
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return std::nullopt;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --print-arguments " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        return std::nullopt;
-    }
-
-    std::string output;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        output.append(buffer, got);
-    CloseHandle(readEnd);
-    WaitForSingleObject(process.hProcess, 30000);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    if (exitCode != 0)
-        return std::nullopt;
-
     std::vector<std::string> seen;
     std::size_t start = 0;
-    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        seen.push_back(fromHex(line));
+    for (std::size_t end; (end = run->output.find('\n', start)) != std::string::npos; start = end + 1) {
+        seen.push_back(fromHex(run->output.substr(start, end - start)));
     }
     return seen;
 }

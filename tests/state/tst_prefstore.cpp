@@ -44,7 +44,7 @@ private slots:
         auto done = store->write(QStringLiteral("progress"), QStringLiteral("{\"done\":[1]}"));
         done.waitForFinished();
         QVERIFY(done.result());
-        QCOMPARE(readFile(path), QByteArray(R"({"quorvel.progress":"{\"done\":[1]}"})"));
+        QCOMPARE(readFile(path), QByteArray("{\"quorvel.progress\":\"{\\\"done\\\":[1]}\"}"));
     }
 
     void openingReadsTheFile_data()
@@ -58,7 +58,7 @@ private slots:
         QTest::newRow("ours") << QByteArray(R"({"quorvel.progress":"x"})") << true << QStringLiteral("x");
         QTest::newRow("other prefix only") << QByteArray(R"({"other.progress":"x"})") << true << QStringLiteral("-");
         QTest::newRow("not a string") << QByteArray(R"({"quorvel.progress":5})") << true << QStringLiteral("-");
-        QTest::newRow("truncated") << QByteArray(R"({"quorvel.progress":"x)") << false << QString();
+        QTest::newRow("truncated") << QByteArray("{\"quorvel.progress\":\"x") << false << QString();
         QTest::newRow("invalid UTF-8") << QByteArray("{\"quorvel.a\":\"\xff\"}") << false << QString();
     }
     void openingReadsTheFile()
@@ -83,14 +83,14 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        writeFile(path, R"({"flutter.x":[1,{"a":2}],"quorvel.draft.1.0":"old","zz":null})");
+        writeFile(path, R"({"other.x":[1,{"a":2}],"quorvel.draft.1.0":"old","zz":null})");
         auto store = openStore(path);
         QVERIFY(store);
         store->write(QStringLiteral("progress"), QStringLiteral("p"));
         store->write(QStringLiteral("draft.1.0"), QStringLiteral("new \"quoted\"\nline"));
         store->flush();
         QCOMPARE(readFile(path),
-                 QByteArray(R"({"flutter.x":[1,{"a":2}],"quorvel.draft.1.0":"new \"quoted\"\nline","zz":null,"quorvel.progress":"p"})"));
+                 QByteArray("{\"other.x\":[1,{\"a\":2}],\"quorvel.draft.1.0\":\"new \\\"quoted\\\"\\nline\",\"zz\":null,\"quorvel.progress\":\"p\"}"));
         auto again = openStore(path);
         QCOMPARE(again->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("new \"quoted\"\nline"));
     }

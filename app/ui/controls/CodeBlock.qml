@@ -53,6 +53,7 @@ Rectangle {
     }
 
     IconButton {
+        objectName: "copyButton"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 4

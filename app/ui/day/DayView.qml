@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -61,6 +60,7 @@ Rectangle {
                 }
                 TabBar {
                     id: tabs
+                    objectName: "tabs"
                     x: -12
                     contentHeight: 48
                     background: Item {}
@@ -95,6 +95,7 @@ Rectangle {
                 anchors.rightMargin: 16
                 spacing: 8
                 TextButton {
+                    objectName: "previousButton"
                     visible: view.appState.firstDay < view.day.number
                     iconName: "chevron_left"
                     text: qsTr("Previous")
@@ -102,12 +103,14 @@ Rectangle {
                 }
                 Item { Layout.fillWidth: true }
                 FilledButton {
+                    objectName: "markButton"
                     visible: !view.done
                     iconName: "check"
                     text: qsTr("Mark day complete")
                     onClicked: view.appState.toggleDone(view.day.number)
                 }
                 OutlinedButton {
+                    objectName: "completedButton"
                     visible: view.done
                     iconName: "check_circle"
                     iconColor: TokensX.t.success
@@ -115,6 +118,7 @@ Rectangle {
                     onClicked: view.appState.toggleDone(view.day.number)
                 }
                 TextButton {
+                    objectName: "nextButton"
                     visible: view.day.number !== view.appState.lastDay
                     iconName: "chevron_right"
                     text: qsTr("Next day")

@@ -22,6 +22,7 @@ Rectangle {
 
     ListView {
         id: view
+        objectName: "dayListView"
         anchors.fill: parent
         clip: true
         model: dayList.appState.dayList
@@ -67,6 +68,7 @@ Rectangle {
                 Accessible.role: Accessible.ProgressBar
                 Accessible.name: qsTr("Course progress")
                 Rectangle {
+                    objectName: "progressFill"
                     width: bar.width * dayList.progress.fraction
                     height: bar.height
                     radius: 4
@@ -74,6 +76,7 @@ Rectangle {
                 }
             }
             Text {
+                objectName: "countLine"
                 text: qsTr("%1 of %2 days completed").arg(dayList.progress.doneCount).arg(dayList.dayCount)
                 color: TokensX.t.textBody
                 font.pixelSize: 13
@@ -81,6 +84,7 @@ Rectangle {
                 Accessible.name: text
             }
             Text {
+                objectName: "allDoneLine"
                 visible: !dayList.progress.hasNext
                 text: qsTr("All days completed. Well done!")
                 color: TokensX.t.success
@@ -89,6 +93,7 @@ Rectangle {
                 Accessible.name: text
             }
             FilledButton {
+                objectName: "continueButton"
                 visible: dayList.progress.hasNext
                 iconName: "play_arrow"
                 text: qsTr("Continue: Day %1").arg(dayList.progress.next)

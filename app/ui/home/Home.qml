@@ -25,6 +25,7 @@ Item {
         color: TokensX.t.border
     }
     DayViewHost {
+        objectName: "dayPane"
         visible: home.wide
         active: home.wide
         x: list.width + 1

@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import QuorvelPath
+
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component { id: stackComponent; StackView { anchors.fill: parent } }
+    Component { id: homeComponent; Home {} }
+
+    TestCase {
+        id: testCase
+        name: "Home"
+        when: windowShown
+
+        StudyFixture { id: fixture; testCase: testCase }
+
+        function makeHome(course, width) {
+            const state = fixture.loadedState(course, root)
+            const stack = createTemporaryObject(stackComponent, root)
+            const home = createTemporaryObject(homeComponent, root, { appState: state, stack: stack, width: width, height: 700 })
+            waitForRendering(home)
+            return { state: state, home: home, stack: stack, list: findChild(home, "dayListView") }
+        }
+
+        function tiles(list) {
+            const out = []
+            for (let i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                out.push(list.itemAtIndex(i))
+            }
+            return out
+        }
+
+        function test_layoutSwitchesAt900_data() {
+            return [
+                { tag: "900 is wide", width: 900, wide: true },
+                { tag: "899 is narrow", width: 899, wide: false },
+                { tag: "wide window", width: 1280, wide: true },
+                { tag: "narrow window", width: 500, wide: false },
+            ]
+        }
+        function test_layoutSwitchesAt900(data) {
+            const h = makeHome("levels.json", data.width)
+            compare(findChild(h.home, "dayPane").visible, data.wide)
+            compare(h.list.parent.width === 340, data.wide)
+        }
+
+        function test_headerWithNothingDone() {
+            const h = makeHome("levels.json", 1200)
+            compare(findChild(h.home, "countLine").text, "0 of 5 days completed")
+            compare(findChild(h.home, "progressFill").width, 0)
+            const cont = findChild(h.home, "continueButton")
+            verify(cont.visible)
+            compare(cont.text, "Continue: Day 1")
+            verify(!findChild(h.home, "allDoneLine").visible)
+        }
+
+        function test_headerWithEveryDayDone() {
+            const h = makeHome("levels.json", 1200)
+            for (const d of [1, 2, 3, 4, 5])
+                h.state.toggleDone(d)
+            h.state.toggleDone(99) // a number the course does not have is not counted
+            compare(findChild(h.home, "countLine").text, "5 of 5 days completed")
+            verify(!findChild(h.home, "continueButton").visible)
+            const done = findChild(h.home, "allDoneLine")
+            verify(done.visible)
+            compare(done.text, "All days completed. Well done!")
+            compare(done.color, TokensX.t.success)
+            const fill = findChild(h.home, "progressFill")
+            compare(fill.width, fill.parent.width)
+        }
+
+        function test_continueNamesTheFirstDayNotDone() {
+            const h = makeHome("levels.json", 1200)
+            h.state.toggleDone(1)
+            h.state.toggleDone(2)
+            compare(findChild(h.home, "continueButton").text, "Continue: Day 3")
+            mouseClick(findChild(h.home, "continueButton"))
+            compare(h.state.selected, 3)
+            compare(h.stack.depth, 0) // two panes: nothing is pushed
+        }
+
+        function test_levelsFormOneGroupWhereTheyFirstOccur() {
+            const h = makeHome("levels.json", 1200)
+            const rows = tiles(h.list).map(t => t.number + ":" + t.ListView.section)
+            compare(rows, ["1:Alpha", "3:Alpha", "2:Beta", "5:Beta", "4:gamma"])
+        }
+
+        function test_subtitleParts() {
+            const h = makeHome("levels.json", 1200)
+            h.state.saveScore(1, 0)
+            h.state.saveScore(3, 3)
+            h.state.toggleTask(3, 1)
+            const byNumber = {}
+            for (const t of tiles(h.list))
+                byNumber[t.number] = t.subtitle
+            compare(byNumber[1], "Day 1 · 41 min · Quiz 0/5")
+            compare(byNumber[3], "Day 3 · 43 min · Quiz 3/5 · Tasks 1/2")
+            compare(byNumber[2], "Day 2 · 42 min")
+        }
+
+        function test_selectedRowOnlyInTwoPanes() {
+            const wide = makeHome("levels.json", 1200)
+            wide.state.select(3)
+            let selected = tiles(wide.list).filter(t => t.selected).map(t => t.number)
+            compare(selected, [3])
+
+            const narrow = makeHome("levels.json", 600)
+            narrow.state.select(3)
+            selected = tiles(narrow.list).filter(t => t.selected)
+            compare(selected.length, 0)
+        }
+
+        function test_narrowRowOpensTheDayPage() {
+            const h = makeHome("levels.json", 600)
+            const tile = tiles(h.list).find(t => t.number === 5)
+            mouseClick(tile)
+            compare(h.state.selected, 5)
+            compare(h.stack.depth, 1)
+            compare(h.stack.currentItem.appState, h.state)
+        }
+
+        function test_pressingTheSelectedRowKeepsTheDayView() {
+            const h = makeHome("levels.json", 1200)
+            const pane = findChild(h.home, "dayPane")
+            const before = findChild(pane, "tabs")
+            before.currentIndex = 1
+            const tile = tiles(h.list).find(t => t.number === h.state.selected)
+            mouseClick(tile)
+            const after = findChild(pane, "tabs")
+            verify(before === after)
+            compare(after.currentIndex, 1)
+        }
+    }
+}
