@@ -12,7 +12,11 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include "windows/hostwin.h"
+#include "windows/console.h"
+#include "windows/nativethemefilter.h"
+#include "windows/text.h"
+#include <dwmapi.h>
+#include <objbase.h>
 #endif
 
 namespace {
@@ -33,7 +37,9 @@ int fail(const QString& why)
 int main(int argc, char* argv[])
 {
 #ifdef Q_OS_WIN
-    quorvel::host::prepareProcess(); // console, COM
+    if (!quorvel::win::attachConsole() && IsDebuggerPresent())
+        quorvel::win::openDebugConsole();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorvel_path"));
@@ -48,8 +54,14 @@ int main(int argc, char* argv[])
     if (component.isError())
         return fail(component.errorString());
 
-    QStringList arguments = QCoreApplication::arguments(); // decoded from the platform's encoding
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    for (const std::string& a : quorvel::win::argumentsAsUtf8()) // strict: an invalid argument is empty
+        arguments << QString::fromStdString(a);
+#else
+    arguments = QCoreApplication::arguments(); // decoded from the platform's encoding
     arguments.removeFirst();
+#endif
 
     auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Quorvel Path"));
@@ -74,10 +86,18 @@ int main(int argc, char* argv[])
     item->forceActiveFocus();
 
 #ifdef Q_OS_WIN
-    quorvel::host::showAfterFirstFrame(window.get()); // cloaked until the first frame is drawn
-#else
-    window->showNormal();
+    // Qt draws only shown windows: keep the window cloaked until its first frame is drawn.
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    const BOOL cloak = TRUE;
+    DwmSetWindowAttribute(hwnd, DWMWA_CLOAK, &cloak, sizeof cloak);
+    quorvel::win::TitleBarTheme titleBar(hwnd);
+    app.installNativeEventFilter(&titleBar);
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [hwnd] {
+        const BOOL uncloak = FALSE;
+        DwmSetWindowAttribute(hwnd, DWMWA_CLOAK, &uncloak, sizeof uncloak);
+    }, Qt::SingleShotConnection);
 #endif
+    window->showNormal();
     // The frame is known once the window is mapped: keep the whole window at 1280 x 800.
     QObject::connect(window.get(), &QWindow::visibleChanged, window.get(), [w = window.get()](bool visible) {
         const QMargins m = w->frameMargins();
@@ -88,5 +108,8 @@ int main(int argc, char* argv[])
     const int code = app.exec();
     root.reset();
     window.reset();
+#ifdef Q_OS_WIN
+    CoUninitialize();
+#endif
     return code;
 }
