@@ -41,6 +41,37 @@ struct Member {
     Text value;  // the JSON text of the value
 };
 
+// The JSON string literal of UTF-8 text, escaped as the JSON writer escapes it.
+std::string jsonString(const QByteArray& utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::size_t(utf8.size()) + 16);
+    out += '"';
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
 std::string encode(const std::vector<Member>& members)
 {
     std::size_t size = 2;
@@ -249,8 +280,7 @@ QFuture<bool> PrefStore::write(const QString& key, const QString& value)
 {
     d->values.insert(key, value);
     const std::string name = std::string(prefsfile::kPrefix) + key.toStdString();
-    auto encodedValue = std::make_shared<const std::string>(
-        Json(value.toStdString()).dump(-1, ' ', false, Json::error_handler_t::replace));
+    auto encodedValue = std::make_shared<const std::string>(jsonString(value.toUtf8()));
     auto promise = std::make_shared<QPromise<bool>>();
     QFuture<bool> future = promise->future();
     promise->start();

@@ -33,6 +33,15 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/day/Lesson.qml
   # practice
   ui/practice/Practice.qml
+  ui/practice/PracticeHeading.qml
+  ui/practice/QuizCard.qml
+  ui/practice/QuizOption.qml
+  ui/practice/FillCard.qml
+  ui/practice/AnswerField.qml
+  ui/practice/TaskCard.qml
+  ui/practice/TaskLabel.qml
+  ui/practice/TaskEditor.qml
+  ui/practice/TickRow.qml
 )
 
 # The icon font ships beside the program in data/fonts.

@@ -95,6 +95,19 @@ private slots:
         QCOMPARE(again->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("new \"quoted\"\nline"));
     }
 
+    void valuesAreEscapedAsTheJsonWriterDoes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString value = QString::fromUtf8("q\" b\\ \b\f\n\r\t \x01\x1f\x7f \xc3\xa9 \xf0\x9f\x98\x80 </script>");
+        auto store = openStore(path);
+        store->write(QStringLiteral("draft.3.1"), value);
+        store->flush();
+        const quorvel::Json expected = {{"quorvel.draft.3.1", value.toStdString()}};
+        QCOMPARE(readFile(path), QByteArray::fromStdString(expected.dump()));
+        QCOMPARE(openStore(path)->read(QStringLiteral("draft.3.1")).value(), value);
+    }
+
     void everyWriteCompletesAndTheLastFileHoldsEverything()
     {
         QTemporaryDir dir;

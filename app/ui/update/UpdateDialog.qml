@@ -21,6 +21,22 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: session.title
     padding: 24
+    topPadding: 16
+
+    background: Rectangle {
+        radius: 28
+        color: TokensX.t.surface
+        border.width: 1
+        border.color: TokensX.t.border
+    }
+    header: Label {
+        text: root.title
+        wrapMode: Label.Wrap
+        padding: 24
+        bottomPadding: 0
+        color: TokensX.t.textStrong
+        font.pixelSize: 22
+    }
 
     UpdateDialogState {
         id: session

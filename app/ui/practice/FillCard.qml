@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Layouts
+import QuorvelPath
+
+// One fill-in exercise: "n. prompt", the code with its gap, an answer field with "Check" and
+// "Show answer", the verdict of the last check, and the accepted answer on request. Nothing of it
+// is stored; it lives as long as the practice page.
+Item {
+    id: card
+
+    required property int n
+    required property var fill
+
+    // The verdict of the last check: null while none is shown, else true (right) or false.
+    property var result: null
+    property bool showAnswer: false
+    readonly property alias answer: field
+
+    // Judges the text in the field.
+    function check() {
+        result = fill.check(field.text)
+    }
+
+    implicitWidth: 400
+    implicitHeight: content.implicitHeight
+
+    CardBox { anchors.fill: parent }
+
+    Column {
+        id: content
+        width: parent.width
+        padding: 16
+        spacing: 12
+        readonly property real innerWidth: width - 2 * padding
+
+        Text {
+            width: content.innerWidth
+            text: card.n + ". " + card.fill.prompt
+            color: TokensX.t.textStrong
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        CodeBlock {
+            code: card.fill.code
+            availableWidth: content.innerWidth
+        }
+
+        RowLayout {
+            width: content.innerWidth
+            spacing: 8
+            AnswerField {
+                id: field
+                Layout.fillWidth: true
+                label: qsTr("Your answer for ____")
+                onAccepted: card.check()
+                // A verdict belongs to the text it judged: the first edit removes it.
+                onTextChanged: if (card.result !== null) card.result = null
+            }
+            FilledButton {
+                text: qsTr("Check")
+                onClicked: card.check()
+            }
+            TextButton {
+                text: card.showAnswer ? qsTr("Hide answer") : qsTr("Show answer")
+                onClicked: card.showAnswer = !card.showAnswer
+            }
+        }
+
+        Rectangle {
+            id: verdict
+            visible: card.result !== null
+            width: content.innerWidth
+            height: verdictText.implicitHeight + 20
+            radius: 8
+            color: card.result === true ? TokensX.t.successSoft : TokensX.t.errorSoft
+            Text {
+                id: verdictText
+                x: 12
+                y: 10
+                width: parent.width - 24
+                text: card.result === true ? qsTr("Correct. ") + card.fill.why
+                                           : qsTr("Not yet. Check the lesson and try again.")
+                color: card.result === true ? TokensX.t.success : TokensX.t.error
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+        }
+
+        Column {
+            visible: card.showAnswer
+            width: content.innerWidth
+            spacing: 4
+            Text {
+                width: parent.width
+                text: qsTr("Answer: ") + card.fill.firstAnswer
+                color: TokensX.t.success
+                font.family: UiSupport.monoFamily
+                font.pointSize: 13.5 * 0.75
+                lineHeight: 1.45
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                visible: card.fill.why !== ""
+                width: parent.width
+                text: card.fill.why
+                color: TokensX.t.textMuted
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

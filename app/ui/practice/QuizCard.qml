@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QuorvelPath
+
+// One quiz question: "n. question", its options coloured by the answer once one is picked, and
+// the explanation after an answer. Emits `pick` with the index of a tapped option.
+Item {
+    id: card
+
+    required property int n
+    required property var quiz
+    // The option chosen for this question, -1 while unanswered.
+    property int picked: -1
+    signal pick(int option)
+
+    readonly property bool answered: picked >= 0
+    readonly property bool right: answered && picked === quiz.answer
+
+    implicitHeight: content.implicitHeight
+    implicitWidth: 400
+
+    CardBox { anchors.fill: parent }
+
+    Column {
+        id: content
+        width: parent.width
+        padding: 16
+        spacing: 10
+
+        Text {
+            width: parent.width - 2 * parent.padding
+            text: card.n + ". " + card.quiz.q
+            color: TokensX.t.textStrong
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Repeater {
+            model: card.quiz.options
+            QuizOption {
+                required property string modelData
+                required property int index
+                readonly property bool isAnswer: index === card.quiz.answer
+                readonly property bool isPicked: index === card.picked
+
+                width: parent.width - 2 * parent.padding
+                text: modelData
+                tappable: !card.answered
+                boxColor: !card.answered ? "transparent"
+                        : isAnswer ? TokensX.t.successSoft
+                        : isPicked ? TokensX.t.errorSoft : "transparent"
+                textColor: !card.answered ? TokensX.t.textBody
+                         : isAnswer ? TokensX.t.success
+                         : isPicked ? TokensX.t.error : TokensX.t.textMuted
+                verdict: !card.answered ? ""
+                       : isAnswer && isPicked ? qsTr("your answer, right")
+                       : isAnswer ? qsTr("the right answer")
+                       : isPicked ? qsTr("your answer, wrong") : ""
+                onTap: card.pick(index)
+            }
+        }
+
+        Text {
+            visible: card.answered && card.quiz.why !== ""
+            width: parent.width - 2 * parent.padding
+            text: (card.right ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
+            color: TokensX.t.textMuted
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,197 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QuorvelPath
+
+// One practice task: title with its solved mark, scenario, steps, the code editor whose text is
+// stored as the task's draft on every change, the learner's own checklist, hints, the reference
+// solution and the solved switch. Ticks and switches live as long as the card; the draft and the
+// solved mark live in the store.
+Item {
+    id: card
+
+    required property AppState appState
+    required property var day
+    required property int index
+
+    readonly property var task: day.tasks[index]
+    readonly property bool solved: appState.progress.isTaskSolved(day.number, index)
+
+    // 0-based indices of the ticked "Check your work" items; never stored.
+    property var checked: []
+    property bool showHints: false
+    property bool showSolution: false
+    readonly property alias editor: editor
+
+    // The task whose draft the editor holds, fixed when the text was read.
+    property var draftDay: null
+    property int draftIndex: -1
+    property string lastText: ""
+
+    function setTicked(item, on) {
+        const rest = checked.filter(i => i !== item)
+        checked = on ? rest.concat([item]) : rest
+    }
+
+    // Reads the stored draft into the editor, once per task.
+    function loadDraft() {
+        if (draftDay === day.number && draftIndex === index)
+            return
+        draftDay = null
+        const text = appState.draft(day.number, index)
+        editor.text = text
+        editor.applyLineHeight()
+        lastText = editor.text
+        draftIndex = index
+        draftDay = day.number
+        checked = []
+        showHints = false
+        showSolution = false
+    }
+    Component.onCompleted: loadDraft()
+    onDayChanged: if (draftDay !== null) loadDraft()
+    onIndexChanged: if (draftDay !== null) loadDraft()
+
+    implicitWidth: 400
+    implicitHeight: content.implicitHeight
+
+    CardBox { anchors.fill: parent }
+
+    Column {
+        id: content
+        width: parent.width
+        padding: 16
+        spacing: 10
+        readonly property real innerWidth: width - 2 * padding
+
+        RowLayout {
+            width: content.innerWidth
+            spacing: 8
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Practice task %1: %2").arg(card.index + 1).arg(card.task.title)
+                color: TokensX.t.textStrong
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Icon {
+                visible: card.solved
+                Layout.alignment: Qt.AlignTop
+                name: "check_circle"
+                size: 24
+                color: TokensX.t.success
+                label: qsTr("Solved")
+            }
+        }
+
+        SelectableText {
+            width: content.innerWidth
+            text: card.task.scenario
+            color: TokensX.t.textBody
+            font.pixelSize: 15
+        }
+
+        TaskLabel { text: qsTr("Steps") }
+        Repeater {
+            model: card.task.steps
+            Text {
+                required property string modelData
+                required property int index
+                width: content.innerWidth
+                text: (index + 1) + ". " + modelData
+                color: TokensX.t.textBody
+                font.pixelSize: 15
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        TaskLabel { text: qsTr("Your code") }
+        TaskEditor {
+            id: editor
+            width: content.innerWidth
+            placeholderText: qsTr("Write your solution here (it's saved automatically), then run it with npx quorvel test.")
+            // Every change of the text is handed to the store at once, unchanged.
+            onTextChanged: {
+                if (card.draftDay === null || editor.text === card.lastText)
+                    return
+                card.lastText = editor.text
+                card.appState.saveDraft(card.draftDay, card.draftIndex, card.lastText)
+            }
+        }
+
+        TaskLabel { text: qsTr("Check your work") }
+        Column {
+            width: content.innerWidth
+            Repeater {
+                model: card.task.checks
+                TickRow {
+                    required property string modelData
+                    required property int index
+                    width: content.innerWidth
+                    text: modelData
+                    checked: card.checked.indexOf(index) >= 0
+                    onTicked: on => card.setTicked(index, on)
+                }
+            }
+        }
+
+        Flow {
+            width: content.innerWidth
+            spacing: 8
+            OutlinedButton {
+                visible: card.task.hints.length > 0
+                text: card.showHints ? qsTr("Hide hints") : qsTr("Show hints")
+                iconName: "tips_and_updates"
+                onClicked: card.showHints = !card.showHints
+            }
+            OutlinedButton {
+                text: card.showSolution ? qsTr("Hide reference solution") : qsTr("Compare with reference solution")
+                iconName: card.showSolution ? "visibility_off" : "lightbulb_outline"
+                onClicked: card.showSolution = !card.showSolution
+            }
+            FilledButton {
+                visible: !card.solved
+                text: qsTr("Mark solved")
+                iconName: "check"
+                onClicked: card.appState.toggleTask(card.day.number, card.index)
+            }
+            OutlinedButton {
+                visible: card.solved
+                text: qsTr("Solved")
+                iconName: "check_circle"
+                iconColor: TokensX.t.success
+                onClicked: card.appState.toggleTask(card.day.number, card.index)
+            }
+        }
+
+        Column {
+            visible: card.showHints
+            width: content.innerWidth
+            spacing: 4
+            Repeater {
+                model: card.showHints ? card.task.hints : []
+                Text {
+                    required property string modelData
+                    width: content.innerWidth
+                    text: "• " + modelData
+                    color: TokensX.t.textBody
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+
+        CodeBlock {
+            visible: card.showSolution
+            code: card.task.solution
+            availableWidth: content.innerWidth
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// Runs the tst_*.qml files of this folder with the application module importable and a helper
+// that makes updateInfo values and temporary folders.
+#include "core/json.h"
+#include "update/qmlupdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+class TestSupport : public QObject {
+    Q_OBJECT
+public:
+    // The manifest `json` as the checker would hand it over; an empty value when it is rejected.
+    Q_INVOKABLE quorvel::UpdateInfoValue info(const QString& json) const
+    {
+        const auto parsed = quorvel::UpdateInfo::fromJson(quorvel::parseJsonText(json.toStdString()));
+        return parsed ? quorvel::UpdateInfoValue(*parsed) : quorvel::UpdateInfoValue();
+    }
+    // A new empty folder.
+    Q_INVOKABLE QString newFolder()
+    {
+        const QString path = dir_.filePath(QString::number(++folders_));
+        QDir().mkpath(path);
+        return path;
+    }
+    // A new regular file, to stand where a folder is expected.
+    Q_INVOKABLE QString newFile()
+    {
+        const QString path = dir_.filePath(QStringLiteral("file%1").arg(++folders_));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    }
+
+private:
+    QTemporaryDir dir_;
+    int folders_ = 0;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral(QP_IMPORT_DIR));
+        engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &support_);
+    }
+
+private:
+    TestSupport support_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(updatedialog, Setup)
+#include "tst_updatedialog.moc"
