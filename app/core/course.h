@@ -78,6 +78,11 @@ struct Day {
 // Throws FormatError at the first violation.
 std::vector<Day> parseCourse(const Json& doc);
 
+// The same from the document's text (UTF-8), reading one day at a time, so that a large course
+// never sits in memory as one JSON tree. Throws FormatError: "$: ..." when the text is not a JSON
+// array, "days[i]: ..." for a day that is not valid JSON or breaks the format.
+std::vector<Day> parseCourseText(std::string_view text);
+
 // Normal form of a typed or accepted fill-in answer: trimmed, lower-cased, final semicolons
 // dropped, white space around ( ) { } [ ] , . : = < > removed, double quotes made single,
 // white-space runs folded to one space. Works on code points; invalid UTF-8 bytes are kept

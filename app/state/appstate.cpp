@@ -34,10 +34,8 @@ CourseRead readCourse(const QString& path)
         return {nullptr, QStringLiteral("%1: %2").arg(path, file.errorString())};
     const QByteArray bytes = file.readAll();
     try {
-        const Json doc = parseJsonText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        if (!doc.is_array())
-            throw FormatError("$: expected an array of days");
-        return {std::make_shared<const std::vector<Day>>(parseCourse(doc)), {}};
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        return {std::make_shared<const std::vector<Day>>(parseCourseText(text)), {}};
     } catch (const std::exception& e) {
         return {nullptr, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()))};
     }

@@ -73,6 +73,23 @@ Rectangle {
         }
     }
 
+    // Once per run, after the first frame: offer a newer published version, if there is one.
+    onFirstFrameDrawn: updateChecker.check()
+    UpdateChecker {
+        id: updateChecker
+        onUpdateAvailable: (info) => {
+            if (!app.Window.window)
+                return
+            const dialog = updateDialog.createObject(app, { info: info })
+            dialog.closed.connect(() => dialog.destroy())
+            dialog.open()
+        }
+    }
+    Component {
+        id: updateDialog
+        UpdateDialog {}
+    }
+
     Snackbar {
         id: snackbar
         parent: app

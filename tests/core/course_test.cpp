@@ -277,4 +277,67 @@ TEST(CourseTest, RecordsReadOnTheirOwnReportPathsFromTheirRoot)
 }
 
 } // namespace
+namespace {
+
+// The fields the screens read, as one comparable text, so two parses can be compared whole.
+std::string summary(const std::vector<Day>& days)
+{
+    std::string out;
+    for (const Day& d : days) {
+        out += std::to_string(d.day) + "|" + d.level + "|" + d.title + "|" + std::to_string(d.minutes) + "|"
+            + std::to_string(d.topics.size()) + "|" + std::to_string(d.lesson.size()) + "|"
+            + std::to_string(d.quiz.size()) + "|" + std::to_string(d.fill.size()) + "|" + std::to_string(d.tasks.size())
+            + "|" + d.exercise.task + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CourseTextTest, GivesWhatTheTreeParserGives)
+{
+    for (const char* name : {"course-small.json"}) {
+        const std::string text = readFixture(name);
+        EXPECT_EQ(summary(parseCourseText(text)), summary(parseCourse(parseJsonText(text)))) << name;
+    }
+    Json doc = Json::array({validDay(3), validDay(1), validDay(2)});
+    doc[1]["title"] = "with \"quotes\", [brackets] and {braces}";
+    EXPECT_EQ(summary(parseCourseText(doc.dump(2))), summary(parseCourse(doc)));
+    EXPECT_EQ(summary(parseCourseText(" \n" + doc.dump() + "\r\n")), summary(parseCourse(doc)));
+    EXPECT_TRUE(parseCourseText("[]").empty());
+    EXPECT_TRUE(parseCourseText(" [ ] ").empty());
+}
+
+TEST(CourseTextTest, RejectsWithTheKeyPathOfTheFailingDay)
+{
+    const std::string good = validDay(1).dump();
+    struct Case {
+        std::string text;
+        std::string message;  // the start of the error message
+    };
+    const Case cases[] = {
+        {"", "$: expected an array of days"},
+        {"{}", "$: expected an array of days"},
+        {"[" + good, "$: the array of days is not closed"},
+        {"[" + good + "]x", "$: unexpected text after the array of days"},
+        {"[" + good + "," + good + "]]", "$: unexpected text after the array of days"},
+        {"[" + good + ",]", "days[1]: "},
+        {"[" + good + ",," + good + "]", "days[1]: "},
+        {"[" + good + ",7]", "days[1]: expected an object"},
+        {"[" + good + ",null]", "days[1]: expected an object"},
+        {"[" + good + ",{\"day\":1]", "$: the array of days is not closed"},
+        {"[" + good + ",{\"day\":\"x]\"}]", "days[1].day: expected a number"},
+        {"[\"\xff\"]", "$: the text is not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseCourseText(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.text << "\n gave: " << e.what();
+        }
+    }
+}
+
 } // namespace quorvel
+

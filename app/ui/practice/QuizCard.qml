@@ -14,7 +14,7 @@ Item {
     signal pick(int option)
 
     readonly property bool answered: picked >= 0
-    readonly property bool right: answered && picked === quiz.answer
+    readonly property bool correct: answered && picked === quiz.answer
 
     implicitHeight: content.implicitHeight
     implicitWidth: 400
@@ -66,7 +66,7 @@ Item {
         Text {
             visible: card.answered && card.quiz.why !== ""
             width: parent.width - 2 * parent.padding
-            text: (card.right ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
+            text: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
             color: TokensX.t.textMuted
             font.pixelSize: 13
             wrapMode: Text.Wrap

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QuorvelPath
 
@@ -52,6 +53,7 @@ Item {
             }
             ProgressBar {
                 Layout.fillWidth: true
+                Material.accent: TokensX.t.accent
                 visible: row.showsBar
                 indeterminate: row.downloadProgress === undefined
                 value: row.downloadProgress === undefined ? 0 : row.downloadProgress

@@ -1,0 +1,149 @@
+// tools/release: the package it makes is one the updater accepts, unpacks and installs.
+#include "core/json.h"
+#include "update/manifest.h"
+#include "update/nativeinstaller.h"
+#include "update/unpack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvel;
+
+namespace {
+
+bool write(const QString& path, const QByteArray& content, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        return false;
+    f.close();
+    return !executable || f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A build folder with the runtime layout.
+void makeBuild(const QString& build)
+{
+    write(build + QStringLiteral("/quorvel_version.txt"), "1.0.1+2\n");
+    write(build + QStringLiteral("/quorvel_path"), "\x7F" "ELF program", true);
+    write(build + QStringLiteral("/data/qml/QuorvelPath/qmldir"), "module QuorvelPath\n");
+    write(build + QStringLiteral("/data/qml/QuorvelPath/libquorvel_app.so"), "library");
+    write(build + QStringLiteral("/data/assets/curriculum.json"), "[]");
+    write(build + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf"), "font");
+    write(build + QStringLiteral("/CMakeCache.txt"), "not shipped");
+    write(build + QStringLiteral("/app/update/libquorvel_update.a"), "not shipped");
+}
+
+int runRelease(const QStringList& args, QByteArray* errors = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"), QStringList{QStringLiteral(QP_RELEASE_TOOL)} + args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (errors)
+        *errors = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace
+
+class ReleaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void makesAnInstallablePackage()
+    {
+        QTemporaryDir root;
+        const QString build = root.filePath(QStringLiteral("build"));
+        const QString out = root.filePath(QStringLiteral("out"));
+        makeBuild(build);
+        QByteArray errors;
+        QCOMPARE(runRelease({build, QStringLiteral("--url"),
+                             QStringLiteral("https://updates.example.com/quorvel_path-1.0.1%2B2.zip"),
+                             QStringLiteral("--notes"), QString::fromUtf8("Caf\xC3\xA9 lessons."),
+                             QStringLiteral("--store-url"), QStringLiteral("ms-windows-store://pdp/?productid=9X"),
+                             QStringLiteral("--out"), out},
+                            &errors),
+                 0);
+        const QString package = out + QStringLiteral("/quorvel_path-1.0.1+2.zip");
+        QVERIFY2(QFileInfo(package).isFile(), errors.constData());
+
+        const QByteArray manifest = read(out + QStringLiteral("/version.json"));
+        const Json json = parseJsonText(manifest.toStdString());
+        QCOMPARE(json.begin().key(), std::string("version"));
+        const auto info = UpdateInfo::fromJson(json);
+        QVERIFY(info);
+        QCOMPARE(info->version, std::string("1.0.1+2"));
+        QCOMPARE(info->url, std::string("https://updates.example.com/quorvel_path-1.0.1%2B2.zip"));
+        QCOMPARE(info->notes, std::string("Caf\xC3\xA9 lessons."));
+        QCOMPARE(info->storeUrl, std::optional<std::string>("ms-windows-store://pdp/?productid=9X"));
+        const StepResult digest = NativeInstaller::sha256Now(package);
+        QVERIFY(digest.ok);
+        QCOMPARE(QString::fromStdString(info->sha256), digest.value);
+
+        // The updater's own unpacking finds the program at the top, executable, and the data.
+        const QString unpacked = root.filePath(QStringLiteral("new"));
+        QCOMPARE(unpackZip(package, unpacked), QString());
+        QVERIFY(QFileInfo(unpacked + QStringLiteral("/quorvel_path")).isExecutable());
+        QCOMPARE(read(unpacked + QStringLiteral("/data/qml/QuorvelPath/qmldir")), QByteArray("module QuorvelPath\n"));
+        QCOMPARE(read(unpacked + QStringLiteral("/data/assets/curriculum.json")), QByteArray("[]"));
+        QCOMPARE(read(unpacked + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf")), QByteArray("font"));
+        QVERIFY(!QFile::exists(unpacked + QStringLiteral("/CMakeCache.txt")));
+        QVERIFY(!QFile::exists(unpacked + QStringLiteral("/app")));
+
+        // The executable is the archive's first entry (bytes 30.. of the first local header).
+        const QByteArray zip = read(package);
+        QVERIFY(zip.startsWith("PK\x03\x04"));
+        const int nameLength = static_cast<unsigned char>(zip[26]) | (static_cast<unsigned char>(zip[27]) << 8);
+        QCOMPARE(zip.mid(30, nameLength), QByteArray("quorvel_path"));
+    }
+
+    void refusesWhatTheProgramWouldReject_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("remove");
+        const QString https = QStringLiteral("https://updates.example.com/p.zip");
+        QTest::newRow("http to another host") << QStringList{QStringLiteral("--url"), QStringLiteral("http://example.com/p.zip")}
+                                              << QString();
+        QTest::newRow("URL without a file name") << QStringList{QStringLiteral("--url"), QStringLiteral("https://example.com/")}
+                                                 << QString();
+        QTest::newRow("store link of another kind")
+            << QStringList{QStringLiteral("--url"), https, QStringLiteral("--store-url"), QStringLiteral("https://store")}
+            << QString();
+        QTest::newRow("no recorded version") << QStringList{QStringLiteral("--url"), https}
+                                             << QStringLiteral("quorvel_version.txt");
+        QTest::newRow("no program") << QStringList{QStringLiteral("--url"), https} << QStringLiteral("quorvel_path");
+        QTest::newRow("no assets") << QStringList{QStringLiteral("--url"), https}
+                                   << QStringLiteral("data/assets/curriculum.json");
+    }
+    void refusesWhatTheProgramWouldReject()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, remove);
+        QTemporaryDir root;
+        const QString build = root.filePath(QStringLiteral("build"));
+        makeBuild(build);
+        if (remove.endsWith(QLatin1String(".json")))
+            QVERIFY(QDir(QFileInfo(build + QLatin1Char('/') + remove).absolutePath()).removeRecursively());
+        else if (!remove.isEmpty())
+            QVERIFY(QFile::remove(build + QLatin1Char('/') + remove));
+        QByteArray errors;
+        QCOMPARE(runRelease(QStringList{build} + args + QStringList{QStringLiteral("--out"), root.filePath(QStringLiteral("out"))},
+                            &errors),
+                 1);
+        QVERIFY(errors.startsWith("release: "));
+        QVERIFY(!QFile::exists(root.filePath(QStringLiteral("out/version.json"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(ReleaseTest)
+#include "tst_release.moc"
