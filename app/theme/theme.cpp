@@ -71,7 +71,7 @@ TokensX::TokensX(QObject* parent) : QObject(parent), from_(buildTheme(false)), t
         if (followSystem_)
             switchTo(system_->dark(), true);
     });
-    if (system_->dark() || qEnvironmentVariableIsSet("QP_LOOK_DARK"))
+    if (system_->dark())
         switchTo(true, false);
 }
 
