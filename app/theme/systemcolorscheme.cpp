@@ -143,8 +143,11 @@ void SystemColorScheme::watchPortal()
         qCDebug(lcSystemScheme) << "no session bus; staying light";
         return;
     }
-    bus.connect(m_portalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onPortalSettingChanged(QString,QString,QDBusVariant)));
+    // The slot is looked up by its signature, which needs QDBusVariant known by name first.
+    qRegisterMetaType<QDBusVariant>();
+    if (!bus.connect(m_portalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(onPortalSettingChanged(QString,QString,QDBusVariant))))
+        qCWarning(lcSystemScheme) << "cannot follow changes of the setting:" << bus.lastError().message();
     readPortalSetting(kReadOneMethod);
 }
 
