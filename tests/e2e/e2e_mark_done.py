@@ -16,25 +16,22 @@ def main(program):
         app = App(program, home).start()
         _, _, width, height = app.geometry()
         assert (width, height) == (1280, 800), f"window is {width}x{height}"
-        image = app.shot()
-        assert not app.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)), "no day is done yet"
-        buttons = [s for s in app.spans(image, FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 60]
-        assert buttons, "the footer shows a filled 'Mark day complete' button"
+        buttons = app.wait_for("the filled 'Mark day complete' button",
+                               lambda image: [s for s in app.spans(image, FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 60])
+        assert not app.has_colour(app.shot(), SUCCESS_SOFT, (0, 0, 340, height)), "no day is done yet"
         start, end = buttons[0]
         app.click((start + end) // 2, FOOTER_Y)
-        time.sleep(0.7)
-        image = app.shot()
-        assert app.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)), "the list shows the day as done"
-        assert not [s for s in app.spans(image, FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 150], "the button became 'Completed'"
-        app.terminate()
+        app.wait_for("the day shown as done in the list",
+                     lambda image: app.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)))
+        assert not [s for s in app.spans(app.shot(), FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 150], "the button became 'Completed'"
+        assert app.close() == 0, "closing the window ends the program with exit code 0"
 
         with open(app.store_file, encoding="utf-8") as f:
             stored = json.loads(json.load(f)["quorvel.progress"])
         assert stored["done"] == [1], stored
 
         again = App(program, home).start()
-        image = again.shot()
-        assert again.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)), "the mark survived the restart"
+        again.wait_for("the mark after the restart", lambda image: again.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)))
         again.terminate()
     print("1 passed, 0 failed")
 

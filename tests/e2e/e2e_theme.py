@@ -24,11 +24,10 @@ def main(program, stub):
     try:
         with tempfile.TemporaryDirectory() as home:
             app = App(program, home).start()
-            assert colours(app) == DARK, colours(app)
+            app.wait_for("the dark theme", lambda image: colours(app) == DARK)
             portal.stdin.write(b"light\n")
             portal.stdin.flush()
-            time.sleep(0.8)  # the switch animates over 200 ms
-            assert colours(app) == LIGHT, colours(app)
+            app.wait_for("the light theme", lambda image: colours(app) == LIGHT)
             app.terminate()
     finally:
         portal.terminate()

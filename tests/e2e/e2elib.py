@@ -27,6 +27,8 @@ class App:
         return os.path.join(self.data_home, "com.dornsey", "quorvel_path", "preferences.json")
 
     def start(self, settle=1.5):
+        # The pointer stays where an earlier test left it; a hovered control changes colour.
+        subprocess.run(["xdotool", "mousemove", "1599", "999"], check=False)
         env = dict(os.environ, XDG_DATA_HOME=self.data_home)
         self.proc = subprocess.Popen([self.program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         deadline = time.time() + 30
@@ -79,8 +81,21 @@ class App:
         region = image.crop((wx + box[0], wy + box[1], wx + box[2], wy + box[3]))
         return target in set(region.getdata())
 
+    def wait_for(self, what, test, timeout=20):
+        """Takes screenshots until test(image) gives a true value, which it returns."""
+        deadline = time.time() + timeout
+        while True:
+            image = self.shot()
+            found = test(image)
+            if found:
+                return found
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.2)
+
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"], check=True)
+        subprocess.run(["xdotool", "mousemove", "1599", "999"], check=True)
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "15", "--window", self.window, text], check=True)
@@ -88,6 +103,11 @@ class App:
     def kill(self):
         self.proc.send_signal(signal.SIGKILL)
         self.proc.wait()
+
+    def close(self):
+        """Closes the window as a window manager would; returns the exit code."""
+        subprocess.run([os.environ["QP_CLOSE_WINDOW"], self.window], check=True)
+        return self.proc.wait(10)
 
     def terminate(self):
         self.proc.terminate()

@@ -1,0 +1,33 @@
+"""The program's window and exit codes: a window of 1280 x 800 at (10, 10) titled "Quorvel Path",
+exit code 0 when it is closed, and exit code 1 with a reason and no window when the application
+module is missing."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from e2elib import App
+
+
+def main(program):
+    with tempfile.TemporaryDirectory() as home:
+        app = App(program, home).start(settle=0.5)
+        x, y, width, height = app.geometry()
+        assert (x, y, width, height) == (10, 10, 1280, 800), (x, y, width, height)
+        assert app.close() == 0
+
+    with tempfile.TemporaryDirectory() as folder:
+        lonely = os.path.join(folder, "quorvel_path")
+        shutil.copy(program, lonely)  # no data folder beside it
+        result = subprocess.run([lonely], capture_output=True, text=True, timeout=30,
+                                env=dict(os.environ, XDG_DATA_HOME=folder))
+        assert result.returncode == 1, result
+        assert "quorvel_path:" in result.stderr and "QuorvelPath" in result.stderr, result.stderr
+        windows = subprocess.run(["xdotool", "search", "--name", "Quorvel Path"], capture_output=True, text=True)
+        assert not windows.stdout.strip(), "no window was shown"
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
