@@ -20,7 +20,8 @@ deps:
 	    echo "Please run: sudo apt-get install -y $$missing"; exit 1; fi; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing >/dev/null; \
 	fi
-	@[ -d tests/ts/node_modules/typescript ] || (cd tests/ts && npm ci --no-audit --no-fund --silent) || true
+	@command -v npm >/dev/null || { echo "Installing: nodejs npm"; $$( [ "$$(id -u)" = 0 ] || echo sudo ) apt-get install -y -qq nodejs npm >/dev/null; }
+	@[ -d tests/ts/node_modules/typescript ] || (cd tests/ts && npm ci --no-audit --no-fund --silent)
 
 build: deps
 	cmake --preset dev >/dev/null
