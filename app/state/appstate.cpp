@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -101,9 +102,25 @@ void AppState::setStorePath(const QString& path)
     emit storePathChanged();
 }
 
+namespace {
+
+// Runs `done` on the receiver's thread once `future` has finished (also when it already has).
+template <typename T, typename F>
+void whenFinished(QObject* receiver, QFuture<T> future, F done)
+{
+    auto* watcher = new QFutureWatcher<T>(receiver);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, done] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(std::move(future));
+}
+
+} // namespace
+
 void AppState::load()
 {
-    QtConcurrent::run(readCourse, coursePath_).then(this, [this](const CourseRead& read) {
+    whenFinished(this, QtConcurrent::run(readCourse, coursePath_), [this](const CourseRead& read) {
         if (!read.days) {
             // The loading indicator stays; the author of the course needs to see why.
             std::fprintf(stderr, "quorvel_path: the course cannot be loaded: %s\n", qPrintable(read.error));
@@ -116,9 +133,8 @@ void AppState::load()
             return;
         }
         days_ = read.days;
-        PrefStore::open(storePath_).then(this, [this](std::shared_ptr<PrefStore> store) {
-            adoptStore(std::move(store));
-        });
+        whenFinished(this, PrefStore::open(storePath_),
+                     [this](const std::shared_ptr<PrefStore>& store) { adoptStore(store); });
     });
 }
 

@@ -2,6 +2,7 @@
 #include "state/appstate.h"
 #include "state/prefstore.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -181,6 +182,41 @@ private slots:
         QCOMPARE(state->draft(1, 0), QString());
         QVERIFY(!state->saveDraftAsync(1, 0, QStringLiteral("x")).has_value());
         QCOMPARE(readFile(path), broken);
+    }
+
+    void dayListGroupsByFirstAppearanceOfTheLevel()
+    {
+        QTemporaryDir dir;
+        const QString course = dir.filePath(QStringLiteral("levels.json"));
+        QFile source(kCourse);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        auto days = quorvel::Json::parse(source.readAll().toStdString());
+        const char* levels[] = {"A", "B", "A", "C", "B", "A", "C", "B", "A", "a"};
+        for (std::size_t i = 0; i < days.size(); ++i)
+            days[i]["level"] = levels[i];
+        writeFile(course, QByteArray::fromStdString(days.dump()));
+
+        auto state = loaded(dir.filePath(QStringLiteral("preferences.json")), course);
+        auto* model = state->dayList();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex i = model->index(r);
+            rows << model->data(i, quorvel::DayListModel::LevelRole).toString() + model->data(i, quorvel::DayListModel::NumberRole).toString();
+        }
+        QCOMPARE(rows.join(QLatin1Char(' ')), QStringLiteral("A1 A3 A6 A9 B2 B5 B8 C4 C7 a10"));
+
+        // Marks reach the rows without a reset.
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        state->toggleDone(3);
+        state->saveScore(3, 0);
+        state->toggleTask(3, 1);
+        const QModelIndex three = model->index(1);
+        QVERIFY(model->data(three, quorvel::DayListModel::DoneRole).toBool());
+        QCOMPARE(model->data(three, quorvel::DayListModel::BestRole).toLongLong(), 0);
+        QCOMPARE(model->data(three, quorvel::DayListModel::SolvedTasksRole).toLongLong(), 1);
+        QCOMPARE(model->data(model->index(0), quorvel::DayListModel::BestRole).toLongLong(), -1);
+        QCOMPARE(reset.count(), 0);
     }
 
     void aCourseThatCannotBeReadKeepsTheLoadingState_data()
