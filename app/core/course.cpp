@@ -197,8 +197,8 @@ std::vector<Day> parseCourseText(std::string_view text)
 {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") // a byte-order mark, as the JSON parser allows
         text.remove_prefix(3);
-    if (!isValidUtf8(text))
-        throw FormatError("$: the text is not valid UTF-8");
+    // Each element's text is checked for UTF-8 when it is parsed; between elements stand only
+    // white space, commas and brackets, which the scanner checks.
     const KeyPath path("days");
     std::vector<Day> days;
     ArrayScanner scanner(text);

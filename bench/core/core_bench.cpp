@@ -68,7 +68,7 @@ std::string generatedCourse(int days)
     return doc.dump(2);
 }
 
-void parseCourseText(benchmark::State& state, const std::string& text)
+void parseThroughTree(benchmark::State& state, const std::string& text)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(quorvel::parseCourse(quorvel::parseJsonText(text)));
@@ -79,14 +79,24 @@ void BM_ParseCourse1000Days(benchmark::State& state)
 {
     static const std::string text = generatedCourse(1000);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    parseCourseText(state, text);
+    parseThroughTree(state, text);
 }
 BENCHMARK(BM_ParseCourse1000Days)->Unit(benchmark::kMillisecond);
+
+// What the program does at start: the text read one day at a time.
+void BM_ParseCourseText1000Days(benchmark::State& state)
+{
+    static const std::string text = generatedCourse(1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quorvel::parseCourseText(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseCourseText1000Days)->Unit(benchmark::kMillisecond);
 
 void BM_ParseCourseGrowth(benchmark::State& state)
 {
     const std::string text = generatedCourse(static_cast<int>(state.range(0)));
-    parseCourseText(state, text);
+    parseThroughTree(state, text);
     state.SetComplexityN(static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseCourseGrowth)->RangeMultiplier(4)->Range(16, 1024)->Unit(benchmark::kMillisecond)->Complexity();

@@ -327,7 +327,7 @@ TEST(CourseTextTest, RejectsWithTheKeyPathOfTheFailingDay)
         {"[" + good + ",null]", "days[1]: expected an object"},
         {"[" + good + ",{\"day\":1]", "$: the array of days is not closed"},
         {"[" + good + ",{\"day\":\"x]\"}]", "days[1].day: expected a number"},
-        {"[\"\xff\"]", "$: the text is not valid UTF-8"},
+        {"[\"\xff\"]", "days[0]: the text is not valid UTF-8"},
     };
     for (const Case& c : cases) {
         try {
