@@ -48,12 +48,12 @@ void PackageDownload::onReadyRead()
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         contentLength_ = length.isValid() ? length.toLongLong() : -1;
     }
-    char buffer[64 * 1024];
+    buffer_.resize(static_cast<std::size_t>(kReadBufferSize));
     for (;;) {
-        const qint64 n = reply_->read(buffer, sizeof buffer);
+        const qint64 n = reply_->read(buffer_.data(), kReadBufferSize);
         if (n <= 0)
             break;
-        if (file_.write(buffer, n) != n) {
+        if (file_.write(buffer_.data(), n) != n) {
             finish(Outcome::FileError, file_.errorString());
             return;
         }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <vector>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -34,8 +36,9 @@ public:
     qint64 received() const { return received_; }
     qint64 contentLength() const { return contentLength_; }
 
-    // How much of the body the client may hold before the file catches up.
-    static constexpr qint64 kReadBufferSize = 1 << 20;
+    // How much of the body the client may hold before the file catches up (also the size of one
+    // read and write). Larger values measured slower on loopback: they leave the caches.
+    static constexpr qint64 kReadBufferSize = 256 << 10;
 
 signals:
     // `total` is the announced content length, or -1 when the server sent none.
@@ -50,6 +53,7 @@ private:
     QNetworkAccessManager* client_ = nullptr;
     QNetworkReply* reply_ = nullptr;
     QFile file_;
+    std::vector<char> buffer_;
     Outcome outcome_ = Outcome::NetworkError;
     int status_ = 0;
     QString message_;

@@ -1,6 +1,5 @@
 #include "update/nativeinstaller.h"
 
-#include "update/powershell.h"
 #include "update/unpack.h"
 
 #include <QCryptographicHash>
@@ -100,15 +99,6 @@ StepResult NativeInstaller::launch(const InstallLaunch& launch)
     if (!process.startDetached())
         return StepResult::failure(process.errorString());
     return StepResult::success();
-}
-
-std::unique_ptr<Installer> makePlatformInstaller()
-{
-#ifdef Q_OS_WIN
-    return std::make_unique<PowerShellInstaller>();
-#else
-    return std::make_unique<NativeInstaller>();
-#endif
 }
 
 } // namespace quorvel

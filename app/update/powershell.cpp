@@ -1,9 +1,6 @@
 #include "update/powershell.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QObject>
-#include <QPointer>
 #include <QProcess>
 
 #include <memory>
@@ -78,23 +75,23 @@ void PowerShellInstaller::run(const QString& command, QObject* context, StepCall
                      [process, report](int exitCode, QProcess::ExitStatus status) {
                          if (!*report)
                              return;
-                         const StepCallback done = std::exchange(*report, nullptr);
+                         const StepCallback callback = std::exchange(*report, nullptr);
                          const QString out = QString::fromLocal8Bit(process->readAllStandardOutput());
                          const QString err = QString::fromLocal8Bit(process->readAllStandardError());
                          process->deleteLater();
                          if (status == QProcess::NormalExit && exitCode == 0)
-                             done(StepResult::success(out));
+                             callback(StepResult::success(out));
                          else
-                             done(StepResult::failure(err.trimmed()));
+                             callback(StepResult::failure(err.trimmed()));
                      });
     QObject::connect(process, &QProcess::errorOccurred, context, [process, report](QProcess::ProcessError error) {
         // A crash or a read error still ends in finished(); only a failed start does not.
         if (error != QProcess::FailedToStart || !*report)
             return;
-        const StepCallback done = std::exchange(*report, nullptr);
+        const StepCallback callback = std::exchange(*report, nullptr);
         const QString message = process->errorString();
         process->deleteLater();
-        done(StepResult::failure(message));
+        callback(StepResult::failure(message));
     });
     process->start(QString::fromLatin1(powershell::kProgram), powershell::commandArguments(command));
 }

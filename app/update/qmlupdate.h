@@ -69,7 +69,7 @@ private:
     bool started_ = false;
 };
 
-class UpdateDialogState : public UpdateSession {
+class UpdateDialogState : public quorvel::UpdateSession {
     Q_OBJECT
     QML_NAMED_ELEMENT(UpdateDialogState)
     Q_PROPERTY(quorvel::UpdateInfoValue info READ infoValue WRITE setInfoValue NOTIFY changed)

@@ -60,9 +60,10 @@ def open_practice(app):
     image = app.shot()
     _, _, _, height = app.geometry()
     for y in range(40, height // 2):
-        runs = wide_runs(app, image, y, 40, 200)
-        if runs and wide_runs(app, image, y + 2, 40, 200) == runs:
-            start, end = runs[0]
+        # The indicator is a short accent bar, three pixels high, under the tab's label.
+        rows = [wide_runs(app, image, y + k, 40, 200) for k in range(3)]
+        if all(rows) and not wide_runs(app, image, y + 3, 40, 200):
+            end = max(r[0][1] for r in rows)
             app.click(end + 74, y - 22)
             time.sleep(0.8)
             return y
@@ -87,26 +88,39 @@ def xdo(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def type_lines(text):
+    """Types text as a person would: the characters of each line, and Return between lines."""
+    for i, line in enumerate(text.split("\n")):
+        if i:
+            xdo("key", "Return")
+        if line:
+            xdo("type", "--delay", "15", line)
+
+
 def main(program, build_data):
     with tempfile.TemporaryDirectory() as folder:
         program = install(program, build_data, os.path.join(folder, "app"))
         home = os.path.join(folder, "home")
 
         app = App(program, home).start()
-        click_editor(app, open_practice(app))
-        xdo("type", "--delay", "15", TYPED)
-        assert wait_for_draft(app, TYPED), f"the store holds {stored_draft(app)!r}"
-        app.kill()  # at once: no clean shut-down, nothing else is written
+        try:
+            click_editor(app, open_practice(app))
+            type_lines(TYPED)
+            assert wait_for_draft(app, TYPED), f"the store holds {stored_draft(app)!r}"
+        finally:
+            app.kill()  # at once: no clean shut-down, nothing else is written
         assert stored_draft(app) == TYPED, "the draft is on disk after the kill"
 
         again = App(program, home).start()
-        assert stored_draft(again) == TYPED, "starting again leaves the draft alone"
-        click_editor(again, open_practice(again))
-        xdo("key", "ctrl+End")
-        xdo("type", "!")
-        # The editor wrote back its whole text: it showed exactly the typed text.
-        assert wait_for_draft(again, TYPED + "!"), f"the editor showed {stored_draft(again)!r}"
-        again.terminate()
+        try:
+            assert stored_draft(again) == TYPED, "starting again leaves the draft alone"
+            click_editor(again, open_practice(again))
+            xdo("key", "ctrl+End")
+            xdo("type", "!")
+            # The editor wrote back its whole text: it showed exactly the typed text.
+            assert wait_for_draft(again, TYPED + "!"), f"the editor showed {stored_draft(again)!r}"
+        finally:
+            again.kill()
     print("1 passed, 0 failed")
 
 

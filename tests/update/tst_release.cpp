@@ -42,6 +42,8 @@ void makeBuild(const QString& build)
     write(build + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf"), "font");
     write(build + QStringLiteral("/CMakeCache.txt"), "not shipped");
     write(build + QStringLiteral("/app/update/libquorvel_update.a"), "not shipped");
+    write(build + QStringLiteral("/Qt6Core.dll"), "qt core");
+    write(build + QStringLiteral("/platforms/qwindows.dll"), "platform plugin");
 }
 
 int runRelease(const QStringList& args, QByteArray* errors = nullptr)
@@ -71,7 +73,8 @@ private slots:
                              QStringLiteral("https://updates.example.com/quorvel_path-1.0.1%2B2.zip"),
                              QStringLiteral("--notes"), QString::fromUtf8("Caf\xC3\xA9 lessons."),
                              QStringLiteral("--store-url"), QStringLiteral("ms-windows-store://pdp/?productid=9X"),
-                             QStringLiteral("--out"), out},
+                             QStringLiteral("--include"), QStringLiteral("Qt6Core.dll"),
+                             QStringLiteral("--include"), QStringLiteral("platforms"), QStringLiteral("--out"), out},
                             &errors),
                  0);
         const QString package = out + QStringLiteral("/quorvel_path-1.0.1+2.zip");
@@ -97,6 +100,8 @@ private slots:
         QCOMPARE(read(unpacked + QStringLiteral("/data/qml/QuorvelPath/qmldir")), QByteArray("module QuorvelPath\n"));
         QCOMPARE(read(unpacked + QStringLiteral("/data/assets/curriculum.json")), QByteArray("[]"));
         QCOMPARE(read(unpacked + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf")), QByteArray("font"));
+        QCOMPARE(read(unpacked + QStringLiteral("/Qt6Core.dll")), QByteArray("qt core"));
+        QCOMPARE(read(unpacked + QStringLiteral("/platforms/qwindows.dll")), QByteArray("platform plugin"));
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/CMakeCache.txt")));
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/app")));
 
@@ -122,6 +127,9 @@ private slots:
         QTest::newRow("no recorded version") << QStringList{QStringLiteral("--url"), https}
                                              << QStringLiteral("quorvel_version.txt");
         QTest::newRow("no program") << QStringList{QStringLiteral("--url"), https} << QStringLiteral("quorvel_path");
+        QTest::newRow("include outside the build")
+            << QStringList{QStringLiteral("--url"), https, QStringLiteral("--include"), QStringLiteral("../secret")}
+            << QString();
         QTest::newRow("no assets") << QStringList{QStringLiteral("--url"), https}
                                    << QStringLiteral("data/assets/curriculum.json");
     }

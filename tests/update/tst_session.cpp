@@ -2,6 +2,7 @@
 // with the app folder, the temporary folder and the end of the process passed in.
 #include "fakeserver.h"
 #include "update/nativeinstaller.h"
+#include "update/powershell.h"
 #include "update/updatesession.h"
 #include "ziptestutil.h"
 
@@ -462,6 +463,74 @@ private slots:
         QVERIFY(exe.open(QIODevice::ReadOnly));
         QCOMPARE(exe.readAll(), QByteArray("old"));
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/.update_probe")));
+    }
+
+    // A file of the attempt cannot be written: something else already stands where it goes.
+    void attemptFilesCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::newRow("the package") << 0 << QStringLiteral("update.zip") << QList<int>{-1, 2, 2, 2};
+        QTest::newRow("the script") << 3 << QStringLiteral("install.sh") << QList<int>{1, 1, 1, -1};
+    }
+    void attemptFilesCannotBeWritten()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, name);
+        QFETCH(QList<int>, statuses);
+        Rig rig;
+        rig.offer(kPackage);
+        QObject::connect(&rig.session, &UpdateSession::changed, &rig.session, [&] {
+            const QStringList work = rig.workFolders();
+            if (rig.session.stepIndex() == step && !rig.session.failed() && work.size() == 1)
+                QDir(QDir(rig.tempFolder).filePath(work.front())).mkpath(name);
+        });
+        QVERIFY(rig.attempt());
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kCantWrite));
+        const std::vector<int> got = rig.statuses();
+        QCOMPARE(QList<int>(got.begin(), got.end()), statuses);
+        QVERIFY(!rig.exitCode);
+    }
+
+    // The Windows steps through a stand-in powershell.exe: the digest it prints is trimmed and
+    // compared in lower case, and a failing command's trimmed error output is the message.
+    void powerShellSteps_data()
+    {
+        QTest::addColumn<QByteArray>("expand");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("Expand-Archive fails") << QByteArray("printf '\\r\\n  Expand-Archive : boom \\r\\n' >&2; exit 1")
+                                              << QStringLiteral("Expand-Archive : boom");
+        QTest::newRow("Expand-Archive unpacks nothing") << QByteArray("exit 0")
+                                                        << QString::fromLatin1(updatetext::kMissingApp);
+        QTest::newRow("Get-FileHash fails") << QByteArray() << QStringLiteral("Get-FileHash : no such file");
+    }
+    void powerShellSteps()
+    {
+        QFETCH(QByteArray, expand);
+        QFETCH(QString, error);
+        Rig rig;
+        rig.offer(kPackage);
+        const QByteArray digest = QByteArray::fromStdString(sha256Hex(kPackage)).toUpper();
+        const QByteArray hash = expand.isEmpty() ? QByteArray("echo 'Get-FileHash : no such file' >&2; exit 1")
+                                                 : "printf '\\r\\n%s  \\r\\n' " + digest;
+        QTemporaryDir bin;
+        QFile fake(bin.filePath(QStringLiteral("powershell.exe")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\ncase \"$3\" in\n(*Get-FileHash*) " + hash + ";;\n(*Expand-Archive*) " + expand
+                   + ";;\nesac\n");
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        rig.session.setInstaller(std::make_shared<PowerShellInstaller>());
+        const bool settled = rig.attempt();
+        qputenv("PATH", oldPath);
+        QVERIFY(settled);
+        QCOMPARE(rig.session.errorText(), error);
+        const int failedStep = expand.isEmpty() ? 1 : 2;
+        QCOMPARE(rig.session.stepIndex(), failedStep);
+        QCOMPARE(rig.statuses()[failedStep], int(rowFailed));
     }
 
     void launchFailureIsShown()

@@ -38,7 +38,7 @@ Item {
             text: card.n + ". " + card.fill.prompt
             color: TokensX.t.textStrong
             font.pixelSize: 15
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -54,6 +54,7 @@ Item {
             spacing: 8
             AnswerField {
                 id: field
+                objectName: "answerField"
                 Layout.fillWidth: true
                 label: qsTr("Your answer for ____")
                 onAccepted: card.check()
@@ -61,10 +62,12 @@ Item {
                 onTextChanged: if (card.result !== null) card.result = null
             }
             FilledButton {
+                objectName: "checkButton"
                 text: qsTr("Check")
                 onClicked: card.check()
             }
             TextButton {
+                objectName: "answerButton"
                 text: card.showAnswer ? qsTr("Hide answer") : qsTr("Show answer")
                 onClicked: card.showAnswer = !card.showAnswer
             }
@@ -72,6 +75,7 @@ Item {
 
         Rectangle {
             id: verdict
+            objectName: "verdictBox"
             visible: card.result !== null
             width: content.innerWidth
             height: verdictText.implicitHeight + 20
@@ -79,6 +83,7 @@ Item {
             color: card.result === true ? TokensX.t.successSoft : TokensX.t.errorSoft
             Text {
                 id: verdictText
+                objectName: "verdictText"
                 x: 12
                 y: 10
                 width: parent.width - 24
@@ -97,6 +102,7 @@ Item {
             width: content.innerWidth
             spacing: 4
             Text {
+                objectName: "answerLine"
                 width: parent.width
                 text: qsTr("Answer: ") + card.fill.firstAnswer
                 color: TokensX.t.success
@@ -108,6 +114,7 @@ Item {
                 Accessible.name: text
             }
             Text {
+                objectName: "answerWhy"
                 visible: card.fill.why !== ""
                 width: parent.width
                 text: card.fill.why

@@ -8,6 +8,7 @@ import QuorvelPath
 // view keeps the page alive across tab switches and makes a new one for another day.
 PageColumn {
     id: practice
+    objectName: "practicePage"
 
     required property var day
     required property AppState appState
@@ -66,9 +67,12 @@ PageColumn {
         spacing: 12
         PracticeHeading {
             Layout.fillWidth: true
+            Layout.minimumHeight: 40 // as high as "Retry", shown or not
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("Quiz")
         }
         Text {
+            objectName: "quizStatus"
             text: practice.answered === practice.total
                   ? qsTr("Score %1/%2").arg(practice.score).arg(practice.total)
                   : qsTr("%1/%2 answered").arg(practice.answered).arg(practice.total)
@@ -78,6 +82,7 @@ PageColumn {
             Accessible.name: text
         }
         TextButton {
+            objectName: "retryButton"
             visible: practice.answered > 0
             text: qsTr("Retry")
             onClicked: practice.retry()
@@ -89,6 +94,7 @@ PageColumn {
         QuizCard {
             required property var modelData
             required property int index
+            objectName: "quizCard" + index
             width: parent.width
             n: index + 1
             quiz: modelData
@@ -99,6 +105,7 @@ PageColumn {
 
     // Fill in the code
     Column {
+        objectName: "fillBlock"
         visible: fills.count > 0
         width: parent.width
         spacing: 4
@@ -119,6 +126,7 @@ PageColumn {
         FillCard {
             required property var modelData
             required property int index
+            objectName: "fillCard" + index
             width: parent.width
             n: index + 1
             fill: modelData
@@ -129,6 +137,7 @@ PageColumn {
     Repeater {
         model: practice.shownDay ? practice.shownDay.tasks.length : 0
         TaskCard {
+            objectName: "taskCard" + index
             width: parent.width
             appState: practice.appState
             day: practice.shownDay
@@ -148,26 +157,32 @@ PageColumn {
             color: TokensX.t.textBody
             font.pixelSize: 15
         }
-        Repeater {
-            model: project.exercise ? project.exercise.steps : []
-            Text {
-                required property string modelData
-                required property int index
-                width: parent.width
-                text: (index + 1) + ". " + modelData
-                color: TokensX.t.textBody
-                font.pixelSize: 15
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+        Column {
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: project.exercise ? project.exercise.steps : []
+                Text {
+                    required property string modelData
+                    required property int index
+                    width: parent.width
+                    text: (index + 1) + ". " + modelData
+                    color: TokensX.t.textBody
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
         OutlinedButton {
+            objectName: "solutionButton"
             text: practice.showSolution ? qsTr("Hide solution") : qsTr("Show solution")
             iconName: practice.showSolution ? "visibility_off" : "lightbulb_outline"
             onClicked: practice.showSolution = !practice.showSolution
         }
         CodeBlock {
+            objectName: "solutionCode"
             visible: practice.showSolution
             code: project.exercise ? project.exercise.solution : ""
             availableWidth: parent.width

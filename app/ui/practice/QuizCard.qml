@@ -28,11 +28,11 @@ Item {
         spacing: 10
 
         Text {
-            width: parent.width - 2 * parent.padding
+            width: content.width - 2 * content.padding
             text: card.n + ". " + card.quiz.q
             color: TokensX.t.textStrong
             font.pixelSize: 15
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -43,10 +43,11 @@ Item {
             QuizOption {
                 required property string modelData
                 required property int index
+                objectName: "option" + index
                 readonly property bool isAnswer: index === card.quiz.answer
                 readonly property bool isPicked: index === card.picked
 
-                width: parent.width - 2 * parent.padding
+                width: content.width - 2 * content.padding
                 text: modelData
                 tappable: !card.answered
                 boxColor: !card.answered ? "transparent"
@@ -64,8 +65,9 @@ Item {
         }
 
         Text {
+            objectName: "verdict"
             visible: card.answered && card.quiz.why !== ""
-            width: parent.width - 2 * parent.padding
+            width: content.width - 2 * content.padding
             text: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
             color: TokensX.t.textMuted
             font.pixelSize: 13

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import QuorvelPath
 
 // One answer option: its text in a full-width outlined box. While `tappable`, the whole box is the
-// tap target (mouse, Space or Enter) and emits `tap`; otherwise it does not react at all.
+// tap target (mouse, Space or Enter) and emits `tap`; otherwise it does not react. It stays in the
+// tab chain either way, so that a screen reader can tell which option was right.
 T.AbstractButton {
     id: option
 
@@ -14,13 +15,13 @@ T.AbstractButton {
     property string verdict: ""
     signal tap()
 
-    implicitWidth: Math.max(120, label.implicitWidth + leftPadding + rightPadding)
-    implicitHeight: label.implicitHeight + topPadding + bottomPadding
+    implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     topPadding: 10
     bottomPadding: 10
     leftPadding: 14
     rightPadding: 14
-    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    focusPolicy: Qt.StrongFocus
     hoverEnabled: tappable
 
     onClicked: if (tappable) option.tap()
@@ -55,7 +56,6 @@ T.AbstractButton {
     }
 
     contentItem: Text {
-        id: label
         text: option.text
         color: option.textColor
         font.pixelSize: 15

@@ -15,7 +15,7 @@ Item {
     required property int index
 
     readonly property var task: day.tasks[index]
-    readonly property bool solved: appState.progress.isTaskSolved(day.number, index)
+    readonly property bool solved: appState ? appState.progress.isTaskSolved(day.number, index) : false
 
     // 0-based indices of the ticked "Check your work" items; never stored.
     property var checked: []
@@ -26,7 +26,6 @@ Item {
     // The task whose draft the editor holds, fixed when the text was read.
     property var draftDay: null
     property int draftIndex: -1
-    property string lastText: ""
 
     function setTicked(item, on) {
         const rest = checked.filter(i => i !== item)
@@ -41,7 +40,6 @@ Item {
         const text = appState.draft(day.number, index)
         editor.text = text
         editor.applyLineHeight()
-        lastText = editor.text
         draftIndex = index
         draftDay = day.number
         checked = []
@@ -68,6 +66,7 @@ Item {
             width: content.innerWidth
             spacing: 8
             Text {
+                objectName: "taskTitle"
                 Layout.fillWidth: true
                 text: qsTr("Practice task %1: %2").arg(card.index + 1).arg(card.task.title)
                 color: TokensX.t.textStrong
@@ -78,6 +77,7 @@ Item {
                 Accessible.name: text
             }
             Icon {
+                objectName: "solvedMark"
                 visible: card.solved
                 Layout.alignment: Qt.AlignTop
                 name: "check_circle"
@@ -95,32 +95,35 @@ Item {
         }
 
         TaskLabel { text: qsTr("Steps") }
-        Repeater {
-            model: card.task.steps
-            Text {
-                required property string modelData
-                required property int index
-                width: content.innerWidth
-                text: (index + 1) + ". " + modelData
-                color: TokensX.t.textBody
-                font.pixelSize: 15
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+        Column {
+            width: content.innerWidth
+            spacing: 6
+            Repeater {
+                model: card.task.steps
+                Text {
+                    required property string modelData
+                    required property int index
+                    width: content.innerWidth
+                    text: (index + 1) + ". " + modelData
+                    color: TokensX.t.textBody
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
 
         TaskLabel { text: qsTr("Your code") }
         TaskEditor {
             id: editor
+            objectName: "editor"
             width: content.innerWidth
             placeholderText: qsTr("Write your solution here (it's saved automatically), then run it with npx quorvel test.")
             // Every change of the text is handed to the store at once, unchanged.
             onTextChanged: {
-                if (card.draftDay === null || editor.text === card.lastText)
-                    return
-                card.lastText = editor.text
-                card.appState.saveDraft(card.draftDay, card.draftIndex, card.lastText)
+                if (card.draftDay !== null)
+                    card.appState.saveDraft(card.draftDay, card.draftIndex, editor.text)
             }
         }
 
@@ -132,6 +135,7 @@ Item {
                 TickRow {
                     required property string modelData
                     required property int index
+                    objectName: "tick" + index
                     width: content.innerWidth
                     text: modelData
                     checked: card.checked.indexOf(index) >= 0
@@ -144,23 +148,27 @@ Item {
             width: content.innerWidth
             spacing: 8
             OutlinedButton {
+                objectName: "hintsButton"
                 visible: card.task.hints.length > 0
                 text: card.showHints ? qsTr("Hide hints") : qsTr("Show hints")
                 iconName: "tips_and_updates"
                 onClicked: card.showHints = !card.showHints
             }
             OutlinedButton {
+                objectName: "referenceButton"
                 text: card.showSolution ? qsTr("Hide reference solution") : qsTr("Compare with reference solution")
                 iconName: card.showSolution ? "visibility_off" : "lightbulb_outline"
                 onClicked: card.showSolution = !card.showSolution
             }
             FilledButton {
+                objectName: "markSolvedButton"
                 visible: !card.solved
                 text: qsTr("Mark solved")
                 iconName: "check"
                 onClicked: card.appState.toggleTask(card.day.number, card.index)
             }
             OutlinedButton {
+                objectName: "solvedButton"
                 visible: card.solved
                 text: qsTr("Solved")
                 iconName: "check_circle"
@@ -170,6 +178,7 @@ Item {
         }
 
         Column {
+            objectName: "hints"
             visible: card.showHints
             width: content.innerWidth
             spacing: 4
@@ -189,6 +198,7 @@ Item {
         }
 
         CodeBlock {
+            objectName: "referenceCode"
             visible: card.showSolution
             code: card.task.solution
             availableWidth: content.innerWidth

@@ -11,7 +11,9 @@ Rectangle {
     property alias text: area.text
     property alias placeholderText: area.placeholderText
     readonly property alias area: area
-    readonly property real lineHeight: metrics.height * 1.45
+    // The height of one line as laid out (the text carries the line height of the monospace style).
+    readonly property real lineHeight: area.lineCount > 0 && area.contentHeight > 0
+                                       ? area.contentHeight / area.lineCount : metrics.height * 1.45
     readonly property real padding: 12
 
     implicitWidth: 400

@@ -12,7 +12,7 @@ CheckBox {
     topPadding: 2
     bottomPadding: 2
     leftPadding: 0
-    spacing: 4
+    spacing: 6
     focusPolicy: Qt.StrongFocus
 
     onToggled: row.ticked(row.checked)
@@ -23,6 +23,14 @@ CheckBox {
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: checked
+
+    background: Rectangle { // focus ring, only for keyboard focus
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: TokensX.scheme.secondary
+        visible: row.visualFocus
+    }
 
     contentItem: Text {
         leftPadding: row.indicator.width + row.spacing

@@ -1,0 +1,254 @@
+// A keystroke in a practice task's editor, with 1,000 stored drafts of 2 KB:
+// - UI-thread time from the key event to the new text being in the store's memory, for drafts
+//   that look like code (short lines) and, for comparison, for drafts that are one long line;
+// - file writes that a burst of 100 keystrokes causes (file replacements counted by inotify),
+//   typed back to back and at a fast typist's pace.
+// Prints the figures. Exits with 1 when a target is missed: a median of 1 ms or more per keystroke
+// on code-like drafts, or more than 5 file writes for the back-to-back burst.
+#include "state/appstate.h"
+#include "state/prefstore.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kDrafts = 1000;
+constexpr int kDraftSize = 2048;
+constexpr qint64 kDay = 7;
+constexpr qint64 kIndex = 1;
+
+// A draft of kDraftSize characters: short lines of test code, or one unbroken line.
+QString draftText(bool codeLines)
+{
+    if (!codeLines)
+        return QString(kDraftSize, QLatin1Char('x'));
+    const QString line = QStringLiteral("  await expect(page.getByRole('button')).toBeVisible();\n");
+    QString text;
+    while (text.size() < kDraftSize)
+        text += line;
+    text.truncate(kDraftSize);
+    return text;
+}
+
+// CPU time of the calling thread in microseconds: what the UI thread itself spends, however
+// busy the rest of the machine is.
+double threadMicros()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+// Counts the times the store's file is replaced or rewritten, from the folder's inotify events.
+class WriteCounter {
+public:
+    explicit WriteCounter(const QString& file)
+        : name_(QFileInfo(file).fileName().toStdString()), fd_(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                          IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~WriteCounter() { ::close(fd_); }
+
+    // The number of writes since the last call.
+    int take()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return count;
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len && name_ == event->name)
+                    ++count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+private:
+    std::string name_;
+    int fd_;
+};
+
+bool fail(const char* why)
+{
+    std::fprintf(stderr, "practice_bench: %s\n", why);
+    return false;
+}
+
+// A loaded state with 1,000 stored drafts and a task card on screen, its editor focused with the
+// cursor at the end of its 2 KB draft.
+struct Scene {
+    QTemporaryDir dir;
+    QQmlEngine engine;
+    std::unique_ptr<quorvel::AppState> state;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QObject> card;
+
+    bool setUp(const QString& course, bool codeLines)
+    {
+        state = std::make_unique<quorvel::AppState>();
+        state->setCoursePath(course);
+        state->setStorePath(dir.filePath(QStringLiteral("preferences.json")));
+        QSignalSpy loaded(state.get(), &quorvel::AppState::loadFinished);
+        state->load();
+        if (!loaded.wait(60000) || !state->hasStore())
+            return fail("the state did not load");
+        const QString draft = draftText(codeLines);
+        for (int i = 0; i < kDrafts; ++i)
+            state->saveDraft(1 + i / 2, i % 2, draft);
+        state->store()->flush();
+        state->select(kDay);
+
+        engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
+        QQmlComponent component(&engine);
+        component.setData("import QuorvelPath\nTaskCard { width: 800 }\n", QUrl());
+        card.reset(component.createWithInitialProperties({
+            {QStringLiteral("appState"), QVariant::fromValue(state.get())},
+            {QStringLiteral("day"), QVariant::fromValue(state->day())},
+            {QStringLiteral("index"), kIndex},
+        }));
+        auto* item = qobject_cast<QQuickItem*>(card.get());
+        if (!item)
+            return fail(qPrintable(component.errorString()));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(840, 1000);
+        item->setParentItem(window->contentItem());
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return fail("the window was not shown");
+        auto* frame = item->findChild<QQuickItem*>(QStringLiteral("editor"));
+        auto* editor = frame ? frame->property("area").value<QQuickItem*>() : nullptr;
+        if (!editor)
+            return fail("no editor");
+        editor->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
+        if (editor->property("text").toString() != draft)
+            return fail("the editor does not show the stored draft");
+        return true;
+    }
+
+    QString stored() const { return state->draft(kDay, kIndex); }
+
+    // One keystroke; true when the store's memory holds the editor's new text on return.
+    bool type(char c)
+    {
+        const qsizetype before = stored().size();
+        QTest::keyClick(window.get(), c);
+        return stored().size() == before + 1;
+    }
+
+    // Per-keystroke UI-thread CPU time and wall time, with the event loop run between keystrokes
+    // as in real use. False when a keystroke did not reach the store.
+    bool measure(int count, std::vector<double>& cpu, std::vector<double>& wall)
+    {
+        const char* letters = "abcdefghijklmnopqrstuvwxyz ";
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const double c0 = threadMicros();
+            const bool ok = type(letters[i % 27]);
+            cpu.push_back(threadMicros() - c0);
+            wall.push_back(double(t.nsecsElapsed()) / 1000.0);
+            if (!ok)
+                return fail("a keystroke did not reach the store");
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+
+    // File writes caused by 100 keystrokes, `pauseMs` apart.
+    int burst(WriteCounter& writes, int pauseMs)
+    {
+        state->store()->flush();
+        writes.take();
+        for (int i = 0; i < 100; ++i) {
+            type('k');
+            QCoreApplication::processEvents();
+            if (pauseMs)
+                QThread::msleep(pauseMs);
+        }
+        state->store()->flush();
+        return writes.take();
+    }
+};
+
+void report(const char* what, const std::vector<double>& cpu, const std::vector<double>& wall)
+{
+    std::printf("%s (n=%zu)\n", what, cpu.size());
+    std::printf("  UI-thread CPU time: median %.0f us, p95 %.0f us, max %.0f us\n", percentile(cpu, 0.5),
+                percentile(cpu, 0.95), *std::max_element(cpu.begin(), cpu.end()));
+    std::printf("  wall time:          median %.0f us, p95 %.0f us, max %.0f us\n", percentile(wall, 0.5),
+                percentile(wall, 0.95), *std::max_element(wall.begin(), wall.end()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    const QString course = dir.filePath(QStringLiteral("course.json"));
+    QProcess gen;
+    gen.setStandardOutputFile(course);
+    gen.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QP_GEN_COURSE), QStringLiteral("30")});
+    gen.waitForFinished(-1);
+
+    std::printf("keystroke in a task editor -> its draft in the store's memory; %d stored drafts of %d characters\n",
+                kDrafts, kDraftSize);
+    std::vector<double> cpu, wall;
+    int backToBack = 0, paced = 0;
+    {
+        Scene scene;
+        if (!scene.setUp(course, true) || !scene.measure(400, cpu, wall))
+            return 2;
+        report("drafts of short code lines", cpu, wall);
+        WriteCounter writes(scene.state->store()->filePath());
+        backToBack = scene.burst(writes, 0);
+        paced = scene.burst(writes, 30);
+        std::printf("store file: %lld bytes\n", QFileInfo(scene.state->store()->filePath()).size());
+    }
+    {
+        Scene scene;
+        std::vector<double> longCpu, longWall;
+        if (!scene.setUp(course, false) || !scene.measure(200, longCpu, longWall))
+            return 2;
+        report("drafts of one unbroken 2 KB line (the text engine lays out the whole line again)", longCpu, longWall);
+    }
+    std::printf("burst of 100 keystrokes back to back: %d file writes\n", backToBack);
+    std::printf("burst of 100 keystrokes 30 ms apart: %d file writes\n", paced);
+
+    const bool ok = percentile(cpu, 0.5) < 1000.0 && backToBack <= 5;
+    std::printf("%s\n", ok ? "targets met" : "TARGETS MISSED (median below 1 ms, at most 5 writes for the back-to-back burst)");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,55 @@
+// Runs the tst_*.qml files of this folder with the application module importable, the fixture
+// course, fresh store files in a temporary folder, and a reader of what a store file holds.
+#include "core/prefsfile.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+class PracticeSupport : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString course READ course CONSTANT)
+    Q_PROPERTY(QString tempDir READ tempDir CONSTANT)
+public:
+    QString course() const { return QStringLiteral(QP_FIXTURES "/course.json"); }
+    QString tempDir() const { return dir_.path(); }
+
+    // A store file that does not exist yet.
+    Q_INVOKABLE QString newStorePath() { return dir_.filePath(QStringLiteral("store-%1.json").arg(++count_)); }
+
+    // The value the store file holds under `key` (without the prefix), or undefined.
+    Q_INVOKABLE QVariant storedValue(const QString& path, const QString& key) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        const auto object = quorvel::prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const std::string name = std::string(quorvel::prefsfile::kPrefix) + key.toStdString();
+        if (!object || !object->contains(name) || !(*object)[name].is_string())
+            return {};
+        return QString::fromStdString((*object)[name].get<std::string>());
+    }
+
+private:
+    QTemporaryDir dir_;
+    int count_ = 0;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral(QP_IMPORT_DIR));
+        engine->rootContext()->setContextProperty(QStringLiteral("practiceSupport"), &support_);
+    }
+
+private:
+    PracticeSupport support_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(practice, Setup)
+#include "tst_practice.moc"

@@ -1,0 +1,213 @@
+import QtQuick
+import QtTest
+import QuorvelPath
+
+Item {
+    id: root
+    width: 900
+    height: 3000
+
+    Component {
+        id: practiceComponent
+        Practice { width: 900; height: 3000 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy { signalName: "progressChanged" }
+    }
+
+    TestCase {
+        id: testCase
+        name: "Quiz"
+        when: windowShown
+
+        PracticeFixture { id: fixture; testCase: testCase }
+
+        // A practice page for `day`, and a spy on every change of progress (only saveScore here).
+        function makePage(day) {
+            const state = fixture.loadedState(root)
+            state.select(day)
+            const page = createTemporaryObject(practiceComponent, root, { day: state.day, appState: state })
+            const saves = createTemporaryObject(spyComponent, root, { target: state })
+            waitForRendering(page)
+            return { state: state, page: page, saves: saves }
+        }
+        function option(p, q, i) { return fixture.find(fixture.find(p.page, "quizCard" + q), "option" + i) }
+        function tap(p, q, i) { mouseClick(option(p, q, i)) }
+        function status(p) { return fixture.find(p.page, "quizStatus").text }
+
+        // Day 1: the right options are 1, 0 and 2.
+        function test_scoreIsSavedOnceWhenTheLastQuestionIsAnswered_data() {
+            return [
+                { tag: "in order, all right", picks: [[0, 1], [1, 0], [2, 2]], score: 3 },
+                { tag: "third, first, second", picks: [[2, 2], [0, 0], [1, 0]], score: 2 },
+                { tag: "second last, one right", picks: [[0, 2], [2, 2], [1, 1]], score: 1 },
+                { tag: "none right", picks: [[1, 1], [0, 0], [2, 0]], score: 0 },
+            ]
+        }
+        function test_scoreIsSavedOnceWhenTheLastQuestionIsAnswered(data) {
+            const p = makePage(1)
+            for (let k = 0; k < data.picks.length; ++k) {
+                compare(p.saves.count, 0, "nothing is saved before the pass is complete")
+                tap(p, data.picks[k][0], data.picks[k][1])
+            }
+            compare(p.saves.count, 1)
+            verify(p.state.progress.hasBest(1))
+            compare(p.state.progress.best(1), data.score)
+            compare(status(p), "Score " + data.score + "/3")
+            fixture.waitForStored(p.state, "progress", JSON.stringify({ done: [], best: { "1": data.score }, tasks: [] }))
+        }
+
+        function test_headerCountsAnswersAndRetryAppearsWithTheFirst() {
+            const p = makePage(1)
+            const retry = fixture.find(p.page, "retryButton")
+            compare(status(p), "0/3 answered")
+            verify(!retry.visible)
+            tap(p, 1, 1)
+            compare(status(p), "1/3 answered")
+            verify(retry.visible, "Retry is offered before the pass is complete")
+            tap(p, 0, 1)
+            compare(status(p), "2/3 answered")
+        }
+
+        function test_aSecondPickIsIgnored() {
+            const p = makePage(1)
+            tap(p, 0, 0)
+            tap(p, 0, 1)
+            p.page.pick(0, 1)
+            compare(p.page.picked[0], 0)
+            compare(status(p), "1/3 answered")
+            tap(p, 1, 0)
+            tap(p, 2, 2)
+            compare(p.saves.count, 1)
+            tap(p, 2, 0)
+            p.page.pick(1, 1)
+            compare(p.saves.count, 1, "picks after the pass save nothing")
+            compare(status(p), "Score 2/3")
+        }
+
+        function test_retryStartsANewPassThatIsSavedAgain() {
+            const p = makePage(1)
+            tap(p, 0, 1); tap(p, 1, 0); tap(p, 2, 2)
+            compare(p.saves.count, 1)
+            p.page.showSolution = true
+            mouseClick(fixture.find(p.page, "retryButton"))
+            compare(status(p), "0/3 answered")
+            verify(!fixture.find(p.page, "retryButton").visible)
+            verify(option(p, 0, 1).tappable, "the questions can be answered again")
+            verify(p.page.showSolution, "Retry leaves the solution switch alone")
+            compare(p.saves.count, 1, "Retry itself saves nothing")
+            tap(p, 0, 0); tap(p, 1, 1); tap(p, 2, 0)
+            compare(p.saves.count, 2)
+            compare(status(p), "Score 0/3")
+            compare(p.state.progress.best(1), 3, "the best score is kept")
+        }
+
+        function test_optionColoursAfterAnAnswer_data() {
+            return [
+                { tag: "right pick", pick: 1, kinds: ["other", "answer", "other"] },
+                { tag: "wrong pick", pick: 2, kinds: ["other", "answer", "wrong"] },
+            ]
+        }
+        function test_optionColoursAfterAnAnswer(data) {
+            const p = makePage(1)
+            const t = TokensX.t
+            for (let i = 0; i < 3; ++i) {
+                verify(Qt.colorEqual(option(p, 0, i).boxColor, "transparent"))
+                verify(Qt.colorEqual(option(p, 0, i).textColor, t.textBody))
+                verify(option(p, 0, i).tappable)
+            }
+            tap(p, 0, data.pick)
+            const expected = {
+                answer: [t.successSoft, t.success],
+                wrong: [t.errorSoft, t.error],
+                other: ["transparent", t.textMuted],
+            }
+            for (let i = 0; i < 3; ++i) {
+                const o = option(p, 0, i)
+                const want = expected[data.kinds[i]]
+                verify(Qt.colorEqual(o.boxColor, want[0]), "box of option " + i + " is " + data.kinds[i])
+                verify(Qt.colorEqual(o.textColor, want[1]), "text of option " + i + " is " + data.kinds[i])
+                verify(!o.tappable, "an answered question takes no more taps")
+            }
+            // The other questions are untouched.
+            verify(option(p, 1, 0).tappable)
+            verify(Qt.colorEqual(option(p, 1, 0).textColor, t.textBody))
+        }
+
+        function test_verdictLine_data() {
+            return [
+                { tag: "right", q: 0, pick: 1, visible: true, text: "Correct. Because one." },
+                { tag: "wrong", q: 0, pick: 0, visible: true, text: "Not quite. Because one." },
+                { tag: "empty explanation", q: 1, pick: 0, visible: false },
+            ]
+        }
+        function test_verdictLine(data) {
+            const p = makePage(1)
+            const verdict = fixture.find(fixture.find(p.page, "quizCard" + data.q), "verdict")
+            verify(!verdict.visible)
+            tap(p, data.q, data.pick)
+            compare(verdict.visible, data.visible)
+            if (data.visible)
+                compare(verdict.text, data.text)
+        }
+
+        function test_keyboardPicksWithSpaceAndEnter_data() {
+            return [ { tag: "space", key: Qt.Key_Space }, { tag: "enter", key: Qt.Key_Return } ]
+        }
+        function test_keyboardPicksWithSpaceAndEnter(data) {
+            const p = makePage(1)
+            const first = option(p, 0, 0)
+            first.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(option(p, 0, 1).activeFocus, "Tab moves to the next option")
+            keyClick(data.key)
+            compare(p.page.picked[0], 1)
+            keyClick(Qt.Key_Tab)
+            verify(option(p, 0, 2).activeFocus, "answered options can still be read")
+            keyClick(data.key)
+            compare(p.page.picked[0], 1, "but take no answer")
+            compare(p.saves.count, 0)
+        }
+
+        function test_dayWithoutQuestions() {
+            const p = makePage(2)
+            compare(status(p), "Score 0/0")
+            verify(!fixture.find(p.page, "retryButton").visible)
+            compare(findChild(p.page, "quizCard0"), null)
+            compare(p.saves.count, 0)
+        }
+
+        function test_answerOutsideTheOptionsNeverCounts() {
+            const p = makePage(3)
+            for (let i = 0; i < 2; ++i)
+                verify(!Qt.colorEqual(option(p, 0, i).boxColor, TokensX.t.successSoft))
+            tap(p, 0, 0)
+            compare(p.saves.count, 1)
+            compare(p.state.progress.best(3), 0)
+            verify(Qt.colorEqual(option(p, 0, 0).boxColor, TokensX.t.errorSoft))
+            verify(Qt.colorEqual(option(p, 0, 1).boxColor, "transparent"))
+        }
+
+        function test_miniProjectSolutionToggles() {
+            const p = makePage(1)
+            const button = fixture.find(p.page, "solutionButton")
+            const code = fixture.find(p.page, "solutionCode")
+            compare(button.text, "Show solution")
+            compare(button.iconName, "lightbulb_outline")
+            verify(!code.visible)
+            mouseClick(button)
+            compare(button.text, "Hide solution")
+            compare(button.iconName, "visibility_off")
+            verify(code.visible)
+            compare(code.code, "thing()")
+            mouseClick(button)
+            verify(!code.visible)
+        }
+
+        function test_fillBlockOnlyWithExercises() {
+            verify(fixture.find(makePage(1).page, "fillBlock").visible)
+            verify(!fixture.find(makePage(2).page, "fillBlock").visible)
+        }
+    }
+}

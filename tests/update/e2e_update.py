@@ -1,0 +1,224 @@
+"""The whole update, with the real program: it finds a newer version on the loopback manifest
+server, the learner presses "Update now", the program ends with code 0, the install script
+replaces the files in the app folder and starts the new version, and the store is untouched.
+
+    e2e_update.py BUILD_DIR
+
+The program runs from a copy of the build's runtime layout in a temporary app folder (whose name
+holds a single quote), with its own user data folder and temporary folder. It must have been
+built with QP_UPDATE_MANIFEST_URL=http://127.0.0.1:47615/version.json (the dev preset). The key
+press goes to the window on the X display that tools/with-display provides, through xdotool: the
+dialog gives its main button the keyboard focus, and Return presses it.
+"""
+import glob
+import hashlib
+import http.server
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zipfile
+
+PORT = 47615
+TITLE = "Quorvel Path"
+
+# The new version: a program that records that it ran, and a data file the old one lacks.
+NEW_PROGRAM = b'#!/bin/sh\necho "restarted $#" > "$(dirname "$0")/restarted"\n'
+NEW_DATA = b"1.0.2\n"
+STORE = {
+    "quorvel.progress": json.dumps({"done": [1, 2], "best": {"1": 3}, "tasks": ["1.0"]}, separators=(",", ":")),
+    "quorvel.draft.1.0": "expect(sum(1, 2)).toBe(3);",
+}
+
+
+def package_bytes():
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        exe = zipfile.ZipInfo("quorvel_path", date_time=(2024, 1, 1, 0, 0, 0))
+        exe.external_attr = 0o100755 << 16
+        exe.create_system = 3
+        z.writestr(exe, NEW_PROGRAM)
+        z.writestr("data/assets/new-version.txt", NEW_DATA)
+    return buf.getvalue()
+
+
+def owned_by(pid, client_port):
+    """Whether the connection from `client_port` to the server is a socket of process `pid`."""
+    inodes = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    local, remote = fields[1], fields[2]
+                    if int(local.rsplit(":", 1)[1], 16) == client_port and int(remote.rsplit(":", 1)[1], 16) == PORT:
+                        inodes.add(f"socket:[{fields[9]}]")
+        except OSError:
+            pass
+    try:
+        fds = os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        return False
+    for fd in fds:
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}") in inodes:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, files):
+        self.files = files
+        self.requests = []
+        self.program_pid = None
+        super().__init__(("127.0.0.1", PORT), Handler)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        # Other programs built with the same manifest address may run on this machine at the same
+        # time: only the program under test is offered the update.
+        pid = self.server.program_pid
+        if pid is None or not owned_by(pid, self.client_address[1]):
+            self.send_error(404)
+            return
+        self.server.requests.append(self.path)
+        body = self.server.files.get(self.path)
+        if body is None:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def copy_runtime(build, app):
+    os.makedirs(app)
+    shutil.copy2(os.path.join(build, "quorvel_path"), app)
+    for folder in ("qml", "assets", "fonts"):
+        shutil.copytree(os.path.join(build, "data", folder), os.path.join(app, "data", folder))
+
+
+def main(build):
+    package = package_bytes()
+    manifest = json.dumps({
+        "version": "1.0.2",
+        "url": f"http://127.0.0.1:{PORT}/update.zip",
+        "sha256": hashlib.sha256(package).hexdigest().upper(),
+        "notes": "End-to-end update.",
+    }).encode()
+    server = Server({"/version.json": manifest, "/update.zip": package})
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    root = tempfile.mkdtemp(prefix="qp-e2e-update-")
+    proc = None
+    try:
+        app = os.path.join(root, "Ann's app")
+        data_home = os.path.join(root, "data")
+        tmp = os.path.join(root, "tmp")
+        os.makedirs(tmp)
+        copy_runtime(build, app)
+        store = os.path.join(data_home, "com.dornsey", "quorvel_path", "preferences.json")
+        os.makedirs(os.path.dirname(store))
+        with open(store, "w", encoding="utf-8") as f:
+            json.dump(STORE, f, separators=(",", ":"))
+        with open(store, "rb") as f:
+            store_before = f.read()
+
+        env = dict(os.environ, XDG_DATA_HOME=data_home, TMPDIR=tmp)
+        env.pop("QT_QPA_PLATFORM", None)  # a real window on the X display
+        proc = subprocess.Popen([os.path.join(app, "quorvel_path")], cwd=root, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        server.program_pid = proc.pid
+
+        def window():
+            if proc.poll() is not None:
+                raise AssertionError(f"the program ended early with code {proc.returncode}: " + proc.stdout.read().decode(errors="replace"))
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), "--name", TITLE],
+                                 capture_output=True, text=True).stdout.split()
+            return out[0] if out else None
+
+        win = wait_for(window, 30, "the window")
+        wait_for(lambda: "/version.json" in server.requests, 30, "the manifest request")
+
+        # The dialog opens once the answer is in; Return presses its focused main button. On a
+        # busy machine it may not be open at the first press, so press until the package is asked for.
+        def press():
+            if proc.poll() is None:
+                subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True)
+                subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], capture_output=True)
+            for _ in range(20):
+                if "/update.zip" in server.requests or proc.poll() is not None:
+                    return True
+                time.sleep(0.1)
+            return False
+
+        time.sleep(1.0)
+        wait_for(press, 60, "the package request after Update now")
+        try:
+            code = proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end after Update now; requests: %s" % server.requests)
+        output = proc.stdout.read().decode(errors="replace")
+        assert code == 0, f"exit code {code}: {output}"
+        assert server.requests.count("/update.zip") == 1, server.requests
+
+        restarted = os.path.join(app, "restarted")
+        work = glob.glob(os.path.join(tmp, "quorvel_path_update*"))
+        assert len(work) == 1, work
+        log = os.path.join(work[0], "install.log")
+        try:
+            wait_for(lambda: os.path.exists(restarted), 40, "the new version to start")
+        except AssertionError:
+            transcript = open(log, errors="replace").read() if os.path.exists(log) else "(no install.log)"
+            raise AssertionError(f"the new version did not start; program output: {output}\ntranscript: {transcript}")
+        with open(restarted) as f:
+            assert f.read() == "restarted 0\n"
+        with open(os.path.join(app, "quorvel_path"), "rb") as f:
+            assert f.read() == NEW_PROGRAM, "the program was replaced"
+        with open(os.path.join(app, "data", "assets", "new-version.txt"), "rb") as f:
+            assert f.read() == NEW_DATA
+        assert os.path.isfile(os.path.join(app, "data", "assets", "curriculum.json")), "other files stay"
+        assert not os.path.exists(os.path.join(app, ".update_probe"))
+
+        assert os.path.getsize(log) > 0, "the transcript is written"
+
+        with open(store, "rb") as f:
+            assert f.read() == store_before, "the learner's store is unchanged"
+    finally:
+        if proc is not None and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
