@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -136,6 +138,32 @@ bool writeAtomically(const QString& path, const std::string& content)
     return true;
 }
 
+// The shortest time between two rewrites of the store file. Changes in between are safe from a
+// crash of the process at once: each one is appended to the journal as it is made.
+constexpr auto kMinRewriteInterval = std::chrono::milliseconds(1000);
+
+QString journalPath(const QString& path, std::uint64_t generation)
+{
+    return path + QStringLiteral(".journal.") + QString::number(generation);
+}
+
+// The journals beside the store file, oldest first.
+std::vector<std::uint64_t> journalGenerations(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral(".journal.");
+    std::vector<std::uint64_t> generations;
+    const QStringList names = QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files);
+    for (const QString& name : names) {
+        bool ok = false;
+        const std::uint64_t g = name.mid(prefix.size()).toULongLong(&ok);
+        if (ok)
+            generations.push_back(g);
+    }
+    std::sort(generations.begin(), generations.end());
+    return generations;
+}
+
 } // namespace
 
 struct PrefStore::Impl {
@@ -152,26 +180,81 @@ struct PrefStore::Impl {
     std::vector<std::shared_ptr<QPromise<bool>>> waiting;
     bool dirty = false;
     bool stopping = false;
+    bool urgent = false;  // a flush is waiting: skip the pause between rewrites
+    // The journal that changes are appended to until the next rewrite of the store file.
+    std::uint64_t generation = 1;
+    QFile journal;
+    bool journalFailed = false;
     std::uint64_t scheduled = 0;
     std::uint64_t completed = 0;
     std::condition_variable done;
     std::thread writer;
 
+    // Sets a member, keeping the position of one that exists. Caller holds `mutex` once the
+    // writer runs.
+    void setMember(const std::string& name, Text encodedName, Text encodedValue)
+    {
+        const auto [it, inserted] = positions.emplace(name, members.size());
+        if (inserted)
+            members.push_back({std::move(encodedName), std::move(encodedValue)});
+        else
+            members[it->second].value = std::move(encodedValue);
+    }
+
+    // Appends one change to the journal, as the line [name,value]. Caller holds `mutex`.
+    void appendToJournal(const Member& m)
+    {
+        if (!journal.isOpen()) {
+            journal.setFileName(journalPath(path, generation));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                if (!journalFailed)
+                    qCWarning(qpStore) << "cannot write the journal" << journal.fileName() << ':' << journal.errorString();
+                journalFailed = true;
+                return;
+            }
+        }
+        std::string line;
+        line.reserve(m.name->size() + m.value->size() + 4);
+        line += '[';
+        line += *m.name;
+        line += ',';
+        line += *m.value;
+        line += "]\n";
+        // Handed to the operating system at once: a killed process loses nothing written here.
+        journal.write(line.data(), qint64(line.size()));
+        journal.flush();
+    }
+
     void run()
     {
         std::unique_lock lock(mutex);
+        auto lastRewrite = std::chrono::steady_clock::time_point{};
         for (;;) {
             wake.wait(lock, [this] { return dirty || stopping; });
             if (!dirty)
                 return;
+            // Let a burst of changes gather into one rewrite.
+            wake.wait_until(lock, lastRewrite + kMinRewriteInterval, [this] { return stopping || urgent; });
             std::vector<Member> snapshot = members;
             auto promises = std::move(waiting);
             waiting.clear();
             dirty = false;
+            urgent = false;
             const std::uint64_t upTo = scheduled;
+            // Later changes go to a new journal; this one is covered by the snapshot.
+            const std::uint64_t covered = generation++;
+            journal.close();
             lock.unlock();
 
+            lastRewrite = std::chrono::steady_clock::now();
             const bool ok = writeAtomically(path, encode(snapshot));
+            if (ok) {
+                for (const std::uint64_t g : journalGenerations(path)) {
+                    if (g <= covered)
+                        QFile::remove(journalPath(path, g));
+                }
+            }
             for (auto& promise : promises) {
                 promise->addResult(ok);
                 promise->finish();
@@ -253,16 +336,35 @@ QFuture<std::shared_ptr<PrefStore>> PrefStore::open(const QString& filePath)
         auto impl = std::make_unique<Impl>();
         impl->path = filePath;
         const std::string_view prefix = prefsfile::kPrefix;
-        for (const auto& [name, value] : object->items()) {
-            const std::string encodedName = Json(name).dump();
-            impl->positions.emplace(name, impl->members.size());
-            impl->members.push_back({std::make_shared<const std::string>(encodedName),
-                                     std::make_shared<const std::string>(value.dump())});
-            if (name.size() >= prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix
-                && value.is_string()) {
-                impl->values.insert(QString::fromStdString(name.substr(prefix.size())),
-                                    QString::fromStdString(value.get<std::string>()));
+        auto adopt = [&](const std::string& name, const Json& value) {
+            impl->setMember(name, std::make_shared<const std::string>(Json(name).dump()),
+                            std::make_shared<const std::string>(value.dump()));
+            if (name.size() >= prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix) {
+                const QString key = QString::fromStdString(name.substr(prefix.size()));
+                if (value.is_string())
+                    impl->values.insert(key, QString::fromStdString(value.get<std::string>()));
+                else
+                    impl->values.remove(key);
             }
+        };
+        for (const auto& [name, value] : object->items())
+            adopt(name, value);
+        // Changes made after the last rewrite, in the order they were made. A line cut off by a
+        // crash, or anything else that is not a [name, value] pair, is passed over.
+        for (const std::uint64_t g : journalGenerations(filePath)) {
+            QFile journal(journalPath(filePath, g));
+            if (!journal.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> lines = journal.readAll().split('\n');
+            for (const QByteArray& line : lines) {
+                try {
+                    const Json entry = parseJsonText(std::string_view(line.constData(), std::size_t(line.size())));
+                    if (entry.is_array() && entry.size() == 2 && entry[0].is_string())
+                        adopt(entry[0].get<std::string>(), entry[1]);
+                } catch (const FormatError&) {
+                }
+            }
+            impl->generation = g + 1;
         }
         return std::shared_ptr<PrefStore>(new PrefStore(std::move(impl)));
     });
@@ -286,11 +388,11 @@ QFuture<bool> PrefStore::write(const QString& key, const QString& value)
     promise->start();
     {
         std::lock_guard lock(d->mutex);
-        const auto [it, inserted] = d->positions.emplace(name, d->members.size());
-        if (inserted)
-            d->members.push_back({std::make_shared<const std::string>(Json(name).dump()), std::move(encodedValue)});
-        else
-            d->members[it->second].value = std::move(encodedValue);
+        const auto existing = d->positions.find(name);
+        Text encodedName = existing != d->positions.end() ? d->members[existing->second].name
+                                                          : std::make_shared<const std::string>(Json(name).dump());
+        d->appendToJournal(Member{encodedName, encodedValue});
+        d->setMember(name, std::move(encodedName), std::move(encodedValue));
         d->waiting.push_back(std::move(promise));
         d->dirty = true;
         ++d->scheduled;
@@ -303,6 +405,10 @@ void PrefStore::flush()
 {
     std::unique_lock lock(d->mutex);
     const std::uint64_t target = d->scheduled;
+    if (d->completed < target) {
+        d->urgent = true;
+        d->wake.notify_one();
+    }
     d->done.wait(lock, [&] { return d->completed >= target; });
 }
 

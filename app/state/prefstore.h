@@ -1,12 +1,15 @@
 #pragma once
 // The per-user preference store: text values under text keys, kept in one JSON file.
 //
-// Reads are answered from memory on the calling (UI) thread. A write updates memory at once and
-// hands the file write to one background thread, which encodes the whole store and replaces the
-// file atomically (temporary file in the same folder, flushed, renamed over the old one). Writes
-// coalesce: while one file write is under way, any number of further writes leave one pending
-// write that carries the newest content. Every write still gets its own completion, and the file
-// a completed write leaves holds every value stored before that write.
+// Reads are answered from memory on the calling (UI) thread. A write updates memory at once,
+// appends the change to a journal file beside the store file (handed to the operating system
+// at once, so a killed process loses nothing), and leaves the rewrite of the store file to one
+// background thread. That thread encodes the whole store and replaces the file atomically (a
+// temporary file in the same folder, flushed to the disk, renamed over the old one), then drops
+// the journal it covers. Rewrites coalesce: they start at most once a second, each carrying the
+// newest content, so typing never queues hundreds of file writes. Every write still gets its own
+// completion, and the file a completed write leaves holds every value stored before that write.
+// Opening replays any journal left by a process that ended before its last rewrite.
 #include <QFuture>
 #include <QString>
 

@@ -35,11 +35,27 @@ def install(built, build_data, folder):
 
 
 def stored_draft(app):
+    """The draft as the store holds it on disk: the store file, then the changes its journals
+    record since the last rewrite, oldest first (as the program reads them when it opens)."""
     try:
         with open(app.store_file, encoding="utf-8") as f:
-            return json.load(f).get(KEY)
+            value = json.load(f).get(KEY)
     except (OSError, ValueError):
-        return None
+        value = None
+    folder, name = os.path.split(app.store_file)
+    prefix = name + ".journal."
+    journals = sorted((int(n[len(prefix):]), n) for n in os.listdir(folder) if n.startswith(prefix)) \
+        if os.path.isdir(folder) else []
+    for _, journal in journals:
+        with open(os.path.join(folder, journal), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    entry = json.loads(line)
+                except ValueError:
+                    continue
+                if isinstance(entry, list) and len(entry) == 2 and entry[0] == KEY:
+                    value = entry[1]
+    return value
 
 
 def wait_for_draft(app, text, timeout=5.0):
@@ -106,6 +122,7 @@ def main(program, build_data):
         try:
             click_editor(app, open_practice(app))
             type_lines(TYPED)
+            # The moment the last keystroke has reached the store, the process is killed.
             assert wait_for_draft(app, TYPED), f"the store holds {stored_draft(app)!r}"
         finally:
             app.kill()  # at once: no clean shut-down, nothing else is written

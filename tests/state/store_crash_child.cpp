@@ -1,6 +1,6 @@
-// Stores an increasing counter (and a larger draft beside it) until it is killed. After each
-// completed write it prints the counter that write carried, so a test knows what the file holds
-// at the least.
+// Stores an increasing counter (and a larger draft beside it) until it is killed. It prints
+// "s N" once the write of N has returned (the change is in the journal) and "c N" once a
+// rewrite of the store file holding N has completed, so a test knows what must survive a kill.
 #include "state/prefstore.h"
 
 #include <QCoreApplication>
@@ -21,12 +21,13 @@ int main(int argc, char* argv[])
     for (long i = 1;; ++i) {
         store->write(QStringLiteral("draft.1.0"), filler + QString::number(i));
         auto done = store->write(QStringLiteral("counter"), QString::number(i));
-        if (i % 16 == 0) {
+        std::printf("s %ld\n", i);
+        std::fflush(stdout);
+        if (i % 64 == 0) {
             done.waitForFinished();
-            if (done.result()) {
-                std::printf("%ld\n", i);
-                std::fflush(stdout);
-            }
+            if (done.result())
+                std::printf("c %ld\n", i);
+            std::fflush(stdout);
         }
     }
 }
