@@ -58,6 +58,17 @@ void UiSupport::showMessage(const QString& text, int ms)
     emit messageRequested(text, ms);
 }
 
+QString UiSupport::exactText(QObject* textEdit) const
+{
+    auto* holder = textEdit ? textEdit->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+    QTextDocument* doc = holder ? holder->textDocument() : nullptr;
+    if (!doc)
+        return textEdit ? textEdit->property("text").toString() : QString();
+    QString text = doc->toRawText(); // blocks end in U+2029 there
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void UiSupport::setLineHeight(QObject* textEdit, double factor) const
 {
     auto* holder = textEdit ? textEdit->property("textDocument").value<QQuickTextDocument*>() : nullptr;

@@ -29,6 +29,9 @@ public:
     Q_INVOKABLE void copyText(const QString& text) const;
     // Shows `text` in the message bar at the bottom of the window for `ms` milliseconds.
     Q_INVOKABLE void showMessage(const QString& text, int ms = 1000);
+    // The text of a TextEdit exactly as typed: unlike its `text`, which gives no-break spaces
+    // as plain spaces, this keeps every character (line breaks are "\n").
+    Q_INVOKABLE QString exactText(QObject* textEdit) const;
     // Sets the line height of a TextEdit's text, as a multiple of the line's natural height.
     Q_INVOKABLE void setLineHeight(QObject* textEdit, double factor) const;
 

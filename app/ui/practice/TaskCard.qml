@@ -123,7 +123,7 @@ Item {
             // Every change of the text is handed to the store at once, unchanged.
             onTextChanged: {
                 if (card.draftDay !== null)
-                    card.appState.saveDraft(card.draftDay, card.draftIndex, editor.text)
+                    card.appState.saveDraft(card.draftDay, card.draftIndex, UiSupport.exactText(editor.area))
             }
         }
 
