@@ -55,7 +55,10 @@ private slots:
             if (stored > 0) {
                 const long kept = store->read(QStringLiteral("counter")).value_or(QStringLiteral("0")).toLong();
                 QVERIFY2(kept >= stored, qPrintable(QStringLiteral("the store holds %1, %2 had been stored").arg(kept).arg(stored)));
-                QVERIFY(store->read(QStringLiteral("draft.1.0")).value_or(QString()).endsWith(QString::number(kept)));
+                // The draft is written just before the counter, so it may be one ahead.
+                const QString draft = store->read(QStringLiteral("draft.1.0")).value_or(QString());
+                const long draftNumber = QStringView(draft).mid(4096).toLong(); // after 4096 x's
+                QVERIFY2(draftNumber == kept || draftNumber == kept + 1, qPrintable(draft.right(12)));
             }
             // The next child counts from 1 again: start it from a clean folder.
             store.reset();
