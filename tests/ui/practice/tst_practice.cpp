@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
+#include "quicktestsetup.h"
+
 class PracticeSupport : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString course READ course CONSTANT)
@@ -38,14 +40,9 @@ private:
     int count_ = 0;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral(QP_IMPORT_DIR));
-        engine->rootContext()->setContextProperty(QStringLiteral("practiceSupport"), &support_);
-    }
+class Setup : public QuickTestSetup {
+public:
+    Setup() : QuickTestSetup(QStringLiteral("practiceSupport"), &support_) {}
 
 private:
     PracticeSupport support_;

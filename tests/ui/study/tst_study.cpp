@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
+#include "quicktestsetup.h"
+
 class TestSupport : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString fixtures READ fixtures CONSTANT)
@@ -21,14 +23,9 @@ private:
     QTemporaryDir dir_;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral(QP_IMPORT_DIR));
-        engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &support_);
-    }
+class Setup : public QuickTestSetup {
+public:
+    Setup() : QuickTestSetup(QStringLiteral("testSupport"), &support_) {}
 
 private:
     TestSupport support_;

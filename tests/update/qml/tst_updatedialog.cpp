@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
+#include "quicktestsetup.h"
+
 class TestSupport : public QObject {
     Q_OBJECT
 public:
@@ -40,14 +42,9 @@ private:
     int folders_ = 0;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral(QP_IMPORT_DIR));
-        engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &support_);
-    }
+class Setup : public QuickTestSetup {
+public:
+    Setup() : QuickTestSetup(QStringLiteral("testSupport"), &support_) {}
 
 private:
     TestSupport support_;
