@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "singleinstance.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -46,14 +48,6 @@ int main(int argc, char* argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("com.dornsey"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel Path"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/qml")));
-
-    QQmlComponent component(&engine);
-    component.setData("import QuorvelPath\nApp {}\n", QUrl());
-    if (component.isError())
-        return fail(component.errorString());
-
     QStringList arguments;
 #ifdef Q_OS_WIN
     for (const std::string& a : quorvel::win::argumentsAsUtf8()) // strict: an invalid argument is empty
@@ -62,6 +56,24 @@ int main(int argc, char* argv[])
     arguments = QCoreApplication::arguments(); // decoded from the platform's encoding
     arguments.removeFirst();
 #endif
+
+    // A copy is running already for this user: it brings its window forward, and this one ends.
+    SingleInstance instance(SingleInstance::defaultKey());
+    if (instance.handOver(arguments))
+        return 0;
+    if (!instance.listen(false)) {
+        if (instance.handOver(arguments)) // it started at the same moment as this one
+            return 0;
+        instance.listen(true);            // the name was left behind by a copy that was killed
+    }
+
+    QQmlEngine engine;
+    engine.addImportPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/qml")));
+
+    QQmlComponent component(&engine);
+    component.setData("import QuorvelPath\nApp {}\n", QUrl());
+    if (component.isError())
+        return fail(component.errorString());
 
     auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Quorvel Path"));
@@ -97,6 +109,12 @@ int main(int argc, char* argv[])
         DwmSetWindowAttribute(hwnd, DWMWA_CLOAK, &uncloak, sizeof uncloak);
     }, Qt::SingleShotConnection);
 #endif
+    QObject::connect(&instance, &SingleInstance::activated, window.get(), [w = window.get()] {
+        w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->requestActivate();
+    });
     window->showNormal();
     // The frame is known once the window is mapped: keep the whole window at 1280 x 800.
     QObject::connect(window.get(), &QWindow::visibleChanged, window.get(), [w = window.get()](bool visible) {

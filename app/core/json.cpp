@@ -2,6 +2,11 @@
 
 #include "core/utf8.h"
 
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 namespace quorvel {
 
 namespace {
@@ -45,6 +50,112 @@ bool nestsDeeperThan(std::string_view text, int limit)
     return false;
 }
 
+// Builds the JSON tree from the parser's events in time linear in the text. The ordered object
+// type looks a member up by walking its members, so the library's own builder takes quadratic
+// time on an object with many members; here each object keeps a hash index of its member names
+// once it grows past a few members. A repeated name keeps its first place and takes the last value,
+// as the library's builder does.
+class LinearBuilder {
+public:
+    explicit LinearBuilder(Json& root) : root_(root) {}
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool v) { return add(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return add(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return add(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return add(Json(v)); }
+    bool string(Json::string_t& v) { return add(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return add(Json::binary(std::move(v))); }
+    bool start_object(std::size_t)
+    {
+        Json* object = add(Json::object());
+        stack_.push_back({object, {}, nullptr});
+        return true;
+    }
+    bool key(Json::string_t& name)
+    {
+        stack_.back().key = std::move(name);
+        return true;
+    }
+    bool end_object()
+    {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        Json* array = add(Json::array());
+        stack_.push_back({array, {}, nullptr});
+        return true;
+    }
+    bool end_array()
+    {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        throw FormatError(std::string("$: ") + e.what());
+    }
+
+private:
+    static constexpr std::size_t kIndexFrom = 16;
+    using Members = Json::object_t::Container;
+
+    struct Frame {
+        Json* value;
+        std::string key;
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+    };
+
+    // Places a value in the innermost container and returns where it now lives.
+    Json* add(Json&& value)
+    {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Frame& frame = stack_.back();
+        if (frame.value->is_array()) {
+            auto& array = frame.value->get_ref<Json::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        // The members as the vector they are kept in: the map's own operator[] looks names up.
+        auto& members = static_cast<Members&>(frame.value->get_ref<Json::object_t&>());
+        if (const auto at = find(frame, members)) {
+            members[*at].second = std::move(value);
+            return &members[*at].second;
+        }
+        if (frame.index)
+            frame.index->emplace(frame.key, members.size());
+        members.emplace_back(std::move(frame.key), std::move(value));
+        return &members.back().second;
+    }
+
+    std::optional<std::size_t> find(Frame& frame, const Members& members)
+    {
+        if (!frame.index && members.size() >= kIndexFrom) {
+            frame.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            frame.index->reserve(members.size() * 2);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                frame.index->emplace(members[i].first, i);
+        }
+        if (frame.index) {
+            const auto it = frame.index->find(frame.key);
+            return it == frame.index->end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == frame.key)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    Json& root_;
+    std::vector<Frame> stack_;
+};
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes)
@@ -68,11 +179,14 @@ Json parseJsonText(std::string_view text)
         throw FormatError("$: the text is not valid UTF-8");
     if (nestsDeeperThan(text, kMaxDepth))
         throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    Json result;
+    LinearBuilder builder(result);
     try {
-        return Json::parse(text.begin(), text.end());
+        Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& e) {
         throw FormatError(std::string("$: ") + e.what());
     }
+    return result;
 }
 
 } // namespace quorvel

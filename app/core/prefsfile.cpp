@@ -1,5 +1,7 @@
 #include "core/prefsfile.h"
 
+#include "core/progress.h"
+
 #include <algorithm>
 
 namespace quorvel::prefsfile {
@@ -29,6 +31,63 @@ std::string write(const Json& object)
 {
     // Invalid UTF-8 cannot reach the file: any such bytes are written as U+FFFD.
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string jsonString(std::string_view utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size() + 16);
+    out += '"';
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+Summary summarize(const Json& object, std::string_view prefix)
+{
+    Summary out;
+    out.daysDone = 0;
+    if (!object.is_object())
+        return out;
+    const std::string progressName = std::string(prefix) + "progress";
+    const std::string draftPrefix = std::string(prefix) + "draft.";
+    for (const auto& [name, value] : object.items()) {
+        if (name.starts_with(draftPrefix)) {
+            ++out.drafts;
+        } else if (name == progressName) {
+            try {
+                if (!value.is_string())
+                    throw FormatError("progress: expected a string");
+                const Json record = parseJsonText(value.get_ref<const std::string&>());
+                if (!record.is_object())
+                    throw FormatError("progress: expected an object");
+                out.daysDone = std::int64_t(Progress::fromJson(record).done().size());
+            } catch (const std::exception&) {
+                out.daysDone.reset();
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace quorvel::prefsfile

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -43,7 +44,12 @@ CourseRead readCourse(const QString& path)
 }
 
 // The stored progress, or the empty record when it is missing or unusable.
-Progress readStoredProgress(const PrefStore& store)
+struct StoredProgress {
+    Progress progress;
+    bool unreadable = false; // a stored value was there but could not be read
+};
+
+StoredProgress readStoredProgress(const PrefStore& store)
 {
     const auto text = store.read(kProgressKey);
     if (!text)
@@ -52,11 +58,11 @@ Progress readStoredProgress(const PrefStore& store)
         const QByteArray utf8 = text->toUtf8();
         const Json j = parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
         if (!j.is_object())
-            return {};
-        return Progress::fromJson(j);
+            throw FormatError("$: expected an object");
+        return {Progress::fromJson(j), false};
     } catch (const std::exception& e) {
-        qCInfo(qpState) << "stored progress ignored:" << e.what();
-        return {};
+        qCWarning(qpState) << "stored progress cannot be read:" << e.what();
+        return {{}, true};
     }
 }
 
@@ -84,7 +90,19 @@ AppState::AppState(QObject* parent)
 {
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    if (prefs_)
+        prefs_->setHealthListener({});
+}
+
+// The store as opened on a worker thread, with what was read from it there.
+struct AppState::OpenedStore {
+    std::shared_ptr<PrefStore> store;
+    StoredProgress stored;
+    QString backup;         // where unreadable progress was kept
+    bool newBackup = false; // kept now, not at an earlier start
+};
 
 void AppState::setCoursePath(const QString& path)
 {
@@ -133,16 +151,34 @@ void AppState::load()
             return;
         }
         days_ = read.days;
-        whenFinished(this, PrefStore::open(storePath_),
-                     [this](const std::shared_ptr<PrefStore>& store) { adoptStore(store); });
+        whenFinished(this, QtConcurrent::run([path = storePath_] {
+            OpenedStore opened;
+            opened.store = PrefStore::openNow(path);
+            if (opened.store) {
+                opened.stored = readStoredProgress(*opened.store);
+                // Progress that cannot be read is copied aside before anything can overwrite it.
+                if (opened.stored.unreadable)
+                    opened.backup = opened.store->backupNow(QStringLiteral("unreadable-progress"), &opened.newBackup);
+            }
+            return opened;
+        }), [this](const OpenedStore& opened) { adoptStore(opened); });
     });
 }
 
-void AppState::adoptStore(std::shared_ptr<PrefStore> store)
+void AppState::adoptStore(const OpenedStore& opened)
 {
-    prefs_ = std::move(store);
-    if (prefs_)
-        progress_ = readStoredProgress(*prefs_);
+    prefs_ = opened.store;
+    progress_ = opened.stored.progress;
+    if (prefs_) {
+        QPointer<AppState> self(this);
+        prefs_->setHealthListener([self](const PrefStore::Health& health) {
+            const QString reason = health.ok ? QString() : health.reason;
+            if (self)
+                QMetaObject::invokeMethod(self, [self, reason] { if (self) self->setSaveProblem(reason); }, Qt::QueuedConnection);
+        });
+        const PrefStore::Health health = prefs_->health();
+        setSaveProblem(health.ok ? QString() : health.reason);
+    }
     const auto next = progress_.next(*days_);
     selected_ = next.value_or(days_->front().day);
     dayList_.setCourse(days_, progress_);
@@ -151,6 +187,36 @@ void AppState::adoptStore(std::shared_ptr<PrefStore> store)
     emit progressChanged();
     emit selectedChanged();
     emit loadFinished(true, {});
+    if (opened.stored.unreadable && (opened.newBackup || opened.backup.isEmpty())) {
+        emit notice(opened.backup.isEmpty()
+                        ? tr("Your saved progress could not be read, and no copy of it could be kept.")
+                        : tr("Your saved progress could not be read; a copy was kept in backups."));
+    }
+}
+
+void AppState::setSaveProblem(const QString& reason)
+{
+    if (reason == saveProblem_)
+        return;
+    saveProblem_ = reason;
+    emit saveProblemChanged();
+}
+
+void AppState::retrySaving()
+{
+    if (prefs_)
+        prefs_->retryNow();
+}
+
+void AppState::adoptReplacedValues()
+{
+    if (!prefs_)
+        return;
+    progress_ = readStoredProgress(*prefs_).progress;
+    dayList_.setProgress(progress_);
+    ++storeRevision_;
+    emit progressChanged();
+    emit storeRevisionChanged();
 }
 
 DayRef AppState::day() const

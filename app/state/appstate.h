@@ -29,6 +29,11 @@ class AppState : public QObject {
     Q_PROPERTY(quorvel::ProgressRef progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(quorvel::DayListModel* dayList READ dayList CONSTANT)
     Q_PROPERTY(bool hasStore READ hasStore NOTIFY hasStoreChanged)
+    // Why the learner's progress cannot be saved right now, in plain words; empty while it can.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
+    // Counts the times the stored values were replaced as a whole (a restore or an import), so
+    // that views holding stored texts can start afresh.
+    Q_PROPERTY(int storeRevision READ storeRevision NOTIFY storeRevisionChanged)
 
 public:
     explicit AppState(QObject* parent = nullptr);
@@ -67,6 +72,13 @@ public:
     DayListModel* dayList() { return &dayList_; }
     bool hasStore() const { return prefs_ != nullptr; }
     PrefStore* store() const { return prefs_.get(); }
+    QString saveProblem() const { return saveProblem_; }
+    int storeRevision() const { return storeRevision_; }
+
+    // Tries to save again now (the store also retries on its own).
+    Q_INVOKABLE void retrySaving();
+    // Re-reads the progress after the store's values were replaced as a whole.
+    void adoptReplacedValues();
 
 signals:
     void coursePathChanged();
@@ -75,12 +87,18 @@ signals:
     void progressChanged();
     void selectedChanged();
     void hasStoreChanged();
+    void saveProblemChanged();
+    void storeRevisionChanged();
+    // A message for the learner, to be shown once.
+    void notice(const QString& text);
     // Emitted once when `load` ends: `ok` false when the course could not be read; `error` says why.
     void loadFinished(bool ok, const QString& error);
 
 private:
     void adoptCourse(Course days);
-    void adoptStore(std::shared_ptr<PrefStore> store);
+    struct OpenedStore;
+    void adoptStore(const OpenedStore& opened);
+    void setSaveProblem(const QString& reason);
     void save(Progress next);
 
     QString coursePath_;
@@ -89,6 +107,8 @@ private:
     Progress progress_;
     qint64 selected_ = 1;
     std::shared_ptr<PrefStore> prefs_;
+    QString saveProblem_;
+    int storeRevision_ = 0;
     DayListModel dayList_;
 };
 

@@ -1,12 +1,15 @@
 #include "state/prefstore.h"
 
+#include "core/journal.h"
 #include "core/prefsfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QSaveFile>
@@ -14,11 +17,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -35,44 +41,55 @@ constexpr auto kCompany = "com.dornsey";
 constexpr auto kProduct = "quorvel_path";
 constexpr auto kFileName = "preferences.json";
 
+// The shortest time between two rewrites of the store file. Changes in between are safe from a
+// crash of the process at once: each one is appended to the journal as it is made.
+constexpr auto kMinRewriteInterval = std::chrono::milliseconds(1000);
+// How long a store that cannot save waits before it tries again on its own.
+constexpr auto kRetryInterval = std::chrono::milliseconds(3000);
+
 using Text = std::shared_ptr<const std::string>;
+
+Text text(std::string s)
+{
+    return std::make_shared<const std::string>(std::move(s));
+}
 
 // One member of the file, kept as JSON text so that the writer only concatenates.
 struct Member {
-    Text name;   // the JSON string of the member name, quotes included
-    Text value;  // the JSON text of the value
+    std::string key; // the member name
+    Text name;       // the JSON string of the member name, quotes included
+    Text value;      // the JSON text of the value
 };
 
-// The JSON string literal of UTF-8 text, escaped as the JSON writer escapes it.
-std::string jsonString(const QByteArray& utf8)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(std::size_t(utf8.size()) + 16);
-    out += '"';
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += ch;
-            }
-        }
+// The members of a store in file order, with an index by name.
+struct Members {
+    std::vector<Member> list;
+    std::unordered_map<std::string, std::size_t> positions;
+
+    // Sets a member, keeping the position of one that exists.
+    void set(const std::string& name, Text encodedValue)
+    {
+        const auto [it, inserted] = positions.emplace(name, list.size());
+        if (inserted)
+            list.push_back({name, text(prefsfile::jsonString(name)), std::move(encodedValue)});
+        else
+            list[it->second].value = std::move(encodedValue);
     }
-    out += '"';
-    return out;
-}
+    void remove(const std::unordered_set<std::string>& names)
+    {
+        if (names.empty())
+            return;
+        std::erase_if(list, [&](const Member& m) { return names.contains(m.key); });
+        positions.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            positions.emplace(list[i].key, i);
+    }
+    Text valueOf(const std::string& name) const
+    {
+        const auto it = positions.find(name);
+        return it == positions.end() ? nullptr : list[it->second].value;
+    }
+};
 
 std::string encode(const std::vector<Member>& members)
 {
@@ -93,6 +110,38 @@ std::string encode(const std::vector<Member>& members)
     return out;
 }
 
+// Why a file operation failed, in words a learner understands.
+QString plainReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("the disk is full");
+    case EFBIG:
+        return QStringLiteral("the file has grown larger than this system allows");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("the folder may not be written to");
+    case EROFS:
+        return QStringLiteral("the disk can only be read");
+    case ENOENT:
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("its folder is missing or is not a folder");
+    case EIO:
+        return QStringLiteral("the disk reported an error");
+    case 0:
+        return QStringLiteral("the file could not be written");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error)).toLower();
+    }
+}
+
+// The outcome of a file operation: empty when it succeeded, else why it failed.
+using Outcome = std::optional<QString>;
+
 void syncFolder([[maybe_unused]] const QString& folder)
 {
 #ifdef Q_OS_UNIX
@@ -104,50 +153,61 @@ void syncFolder([[maybe_unused]] const QString& folder)
 #endif
 }
 
+Outcome makeFolder(const QString& folder)
+{
+    errno = 0;
+    if (QDir().mkpath(folder))
+        return std::nullopt;
+    const int error = errno;
+    qCWarning(qpStore) << "cannot create the folder" << folder;
+    return plainReason(error ? error : ENOTDIR);
+}
+
 // Replaces the file in one step: a crash leaves either the old or the new content, never a mix.
-bool writeAtomically(const QString& path, const std::string& content)
+Outcome writeAtomically(const QString& path, const std::string& content)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        qCWarning(qpStore) << "cannot create the folder" << folder;
-        return false;
-    }
+    if (auto failed = makeFolder(folder))
+        return failed;
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
         qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
-        return false;
+        return plainReason(error);
     }
     const auto size = static_cast<qint64>(content.size());
+    errno = 0;
     if (file.write(content.data(), size) != size || !file.flush()) {
+        const int error = errno;
         qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
         file.cancelWriting();
-        return false;
+        return plainReason(error);
     }
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
+        const int error = errno;
         qCWarning(qpStore) << "cannot flush" << path << "to the disk";
         file.cancelWriting();
-        return false;
+        return plainReason(error);
     }
 #endif
+    errno = 0;
     if (!file.commit()) {
+        const int error = errno;
         qCWarning(qpStore) << "cannot replace" << path << ':' << file.errorString();
-        return false;
+        return plainReason(error);
     }
     syncFolder(folder);
-    return true;
+    return std::nullopt;
 }
-
-// The shortest time between two rewrites of the store file. Changes in between are safe from a
-// crash of the process at once: each one is appended to the journal as it is made.
-constexpr auto kMinRewriteInterval = std::chrono::milliseconds(1000);
 
 QString journalPath(const QString& path, std::uint64_t generation)
 {
     return path + QStringLiteral(".journal.") + QString::number(generation);
 }
 
-// The journals beside the store file, oldest first.
+// The journals beside the store file.
 std::vector<std::uint64_t> journalGenerations(const QString& path)
 {
     const QFileInfo info(path);
@@ -164,66 +224,306 @@ std::vector<std::uint64_t> journalGenerations(const QString& path)
     return generations;
 }
 
+QString backupFolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath() + QStringLiteral("/backups");
+}
+
+// A backup's file name: the time in UTC to the millisecond, so that names sort in the order they
+// were made.
+const QString kStampFormat = QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'");
+constexpr qsizetype kStampLength = 19;
+
+QString backupName(const QDateTime& when, const QString& tag)
+{
+    QString name = QStringLiteral("preferences-") + when.toUTC().toString(kStampFormat);
+    if (!tag.isEmpty())
+        name += QLatin1Char('-') + tag;
+    return name + QStringLiteral(".json");
+}
+
+std::optional<PrefStore::BackupName> backupTime(const QString& name)
+{
+    static const QString prefix = QStringLiteral("preferences-");
+    static const QString suffix = QStringLiteral(".json");
+    if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() < prefix.size() + kStampLength + suffix.size())
+        return std::nullopt;
+    QDateTime when = QDateTime::fromString(name.mid(prefix.size(), kStampLength), kStampFormat);
+    if (!when.isValid())
+        return std::nullopt;
+    when.setTimeSpec(Qt::UTC);
+    QString tag = name.mid(prefix.size() + kStampLength, name.size() - prefix.size() - kStampLength - suffix.size());
+    if (!tag.isEmpty() && !tag.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return PrefStore::BackupName{when, tag.mid(1)};
+}
+
+QStringList backupsIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList({QStringLiteral("preferences-*.json")}, QDir::Files, QDir::Name);
+    return names;
+}
+
+void pruneBackups(const QString& folder)
+{
+    const QStringList names = backupsIn(folder);
+    for (qsizetype i = 0; i + PrefStore::kBackupsKept < names.size(); ++i)
+        QFile::remove(folder + QLatin1Char('/') + names[i]);
+}
+
+// Writes `content` as a new backup; gives its path, or an empty text on failure. When the newest
+// backup of the same tag holds the same bytes already, that one is given instead.
+QString writeBackup(const QString& storePath, const QString& tag, const std::string& content, bool* made)
+{
+    if (made)
+        *made = false;
+    const QString folder = backupFolderOf(storePath);
+    const QStringList names = backupsIn(folder);
+    for (auto it = names.crbegin(); it != names.crend(); ++it) {
+        const auto name = backupTime(*it);
+        if (!name || name->tag != tag)
+            continue;
+        QFile last(folder + QLatin1Char('/') + *it);
+        if (last.size() == qint64(content.size()) && last.open(QIODevice::ReadOnly)
+            && last.readAll() == QByteArray::fromRawData(content.data(), qsizetype(content.size())))
+            return last.fileName();
+        break;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path = folder + QLatin1Char('/') + backupName(now, tag);
+    for (int n = 2; QFile::exists(path); ++n)
+        path = folder + QLatin1Char('/') + backupName(now.addMSecs(n - 1), tag);
+    if (writeAtomically(path, content))
+        return {};
+    pruneBackups(folder);
+    if (made)
+        *made = true;
+    return path;
+}
+
+// What is on disk: the file's members with the journals that continue it replayed.
+struct DiskState {
+    Members members;
+    std::optional<journal::StoreState> state;
+    journal::Plan plan;
+};
+
+std::optional<DiskState> readDisk(const QString& path)
+{
+    QByteArray content;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(qpStore) << "cannot read" << path << ':' << file.errorString();
+            return std::nullopt;
+        }
+        content = file.readAll();
+    }
+    const auto object = prefsfile::read(std::string_view(content.constData(), std::size_t(content.size())));
+    if (!object) {
+        qCWarning(qpStore) << path << "is not a readable store; it is left as it is";
+        return std::nullopt;
+    }
+    DiskState disk;
+    disk.members.list.reserve(object->size());
+    for (const auto& [name, value] : object->items()) {
+        if (name == journal::kStateMember)
+            disk.state = journal::stateFromJson(value);
+        disk.members.set(name, text(value.dump()));
+    }
+
+    std::vector<journal::Found> found;
+    std::unordered_map<std::uint64_t, journal::Contents> contents;
+    for (const std::uint64_t g : journalGenerations(path)) {
+        QFile j(journalPath(path, g));
+        if (!j.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = j.readAll();
+        journal::Contents c = journal::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        found.push_back({g, c.store});
+        contents.emplace(g, std::move(c));
+    }
+    disk.plan = journal::plan(disk.state, std::move(found));
+    // Changes made after the last rewrite, in the order they were made.
+    for (const std::uint64_t g : disk.plan.replay) {
+        for (auto& [name, value] : contents[g].changes) {
+            if (name == journal::kStateMember)
+                continue;
+            if (value)
+                disk.members.set(name, text(value->dump()));
+            else
+                disk.members.remove({name});
+        }
+    }
+    return disk;
+}
+
+// Acts on what opening found: covered journals go, journals of another state are renamed aside.
+void tidyJournals(const QString& path, const journal::Plan& plan)
+{
+    for (const std::uint64_t g : plan.covered)
+        QFile::remove(journalPath(path, g));
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(kStampFormat);
+    for (const std::uint64_t g : plan.setAside) {
+        const QString from = journalPath(path, g);
+        const QString to = from + QStringLiteral(".set-aside-") + stamp;
+        qCWarning(qpStore) << from << "does not continue the store file; it is kept as" << to;
+        QFile::rename(from, to);
+    }
+}
+
 } // namespace
 
 struct PrefStore::Impl {
     QString path;
+    std::unique_ptr<QLockFile> lockFile;
 
-    // UI thread only: the decoded values of this application's keys, and member positions.
+    // UI thread only: the decoded values of this application's keys.
     QHash<QString, QString> values;
-    std::unordered_map<std::string, std::size_t> positions;
 
     // Shared with the writer thread.
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::condition_variable wake;
-    std::vector<Member> members;
+    Members members;
+    // Names this process has set or removed: what it brings along when it takes the lock over.
+    std::unordered_set<std::string> touched;
     std::vector<std::shared_ptr<QPromise<bool>>> waiting;
     bool dirty = false;
     bool stopping = false;
-    bool urgent = false;  // a flush is waiting: skip the pause between rewrites
+    bool urgent = false;   // skip the pause between rewrites
+    bool retry = false;    // try again now
+    bool haveLock = false;
+    std::string storeId;
+    std::uint64_t nextGeneration = 1;
     // The journal that changes are appended to until the next rewrite of the store file.
-    std::uint64_t generation = 1;
     QFile journal;
-    bool journalFailed = false;
+    std::uint64_t openGeneration = 0;
     std::uint64_t scheduled = 0;
     std::uint64_t completed = 0;
     std::condition_variable done;
+    Health health;
+    HealthListener listener;
+    QDate lastDailyBackup;
     std::thread writer;
 
-    // Sets a member, keeping the position of one that exists. Caller holds `mutex` once the
-    // writer runs.
-    void setMember(const std::string& name, Text encodedName, Text encodedValue)
+    // Caller holds `mutex`.
+    void setHealth(Health h)
     {
-        const auto [it, inserted] = positions.emplace(name, members.size());
-        if (inserted)
-            members.push_back({std::move(encodedName), std::move(encodedValue)});
-        else
-            members[it->second].value = std::move(encodedValue);
+        if (h == health)
+            return;
+        health = std::move(h);
+        if (listener)
+            listener(health);
     }
 
-    // Appends one change to the journal, as the line [name,value]. Caller holds `mutex`.
-    void appendToJournal(const Member& m)
+    // Appends one line to the journal. Caller holds `mutex`.
+    void appendToJournal(const std::string& line)
     {
+        if (!haveLock)
+            return; // another process owns the journals; the change waits in memory
         if (!journal.isOpen()) {
-            journal.setFileName(journalPath(path, generation));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                if (!journalFailed)
-                    qCWarning(qpStore) << "cannot write the journal" << journal.fileName() << ':' << journal.errorString();
-                journalFailed = true;
+            const QString name = journalPath(path, nextGeneration);
+            if (auto failed = makeFolder(QFileInfo(path).absolutePath())) {
+                setHealth({false, *failed});
                 return;
             }
+            journal.setFileName(name);
+            errno = 0;
+            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                const int error = errno;
+                qCWarning(qpStore) << "cannot write the journal" << name << ':' << journal.errorString();
+                setHealth({false, plainReason(error)});
+                return;
+            }
+            openGeneration = nextGeneration++;
+            const std::string head = journal::header(storeId);
+            journal.write(head.data(), qint64(head.size()));
         }
-        std::string line;
-        line.reserve(m.name->size() + m.value->size() + 4);
-        line += '[';
-        line += *m.name;
-        line += ',';
-        line += *m.value;
-        line += "]\n";
         // Handed to the operating system at once: a killed process loses nothing written here.
-        journal.write(line.data(), qint64(line.size()));
-        journal.flush();
+        errno = 0;
+        if (journal.write(line.data(), qint64(line.size())) != qint64(line.size()) || !journal.flush()) {
+            const int error = errno;
+            qCWarning(qpStore) << "cannot write the journal" << journal.fileName() << ':' << journal.errorString();
+            journal.close(); // the next change starts a new journal
+            setHealth({false, plainReason(error)});
+        }
+    }
+
+    // The state member for a rewrite covering every journal so far. Caller holds `mutex`.
+    void closeJournalForRewrite(std::uint64_t& covered)
+    {
+        if (journal.isOpen())
+            journal.close();
+        openGeneration = 0;
+        covered = nextGeneration - 1;
+        members.set(std::string(journal::kStateMember), text(journal::toJson({storeId, covered}).dump()));
+    }
+
+    // Takes the store's lock; on failure, says why.
+    Outcome acquire()
+    {
+        if (auto failed = makeFolder(QFileInfo(path).absolutePath()))
+            return failed;
+        if (lockFile->tryLock(0))
+            return std::nullopt;
+        if (lockFile->error() == QLockFile::LockFailedError)
+            return QStringLiteral("another copy of Quorvel Path is using it");
+        return plainReason(EACCES);
+    }
+
+    // Takes the lock over from a process that has gone (or a folder that came back), and brings
+    // this process's changes into what is on disk. Caller holds `lock` on `mutex`; it is
+    // released meanwhile.
+    Outcome takeOver(std::unique_lock<std::mutex>& lock)
+    {
+        lock.unlock();
+        const Outcome failed = acquire();
+        std::optional<DiskState> disk;
+        if (!failed) {
+            disk = readDisk(path);
+            if (disk)
+                tidyJournals(path, disk->plan);
+        }
+        lock.lock();
+        if (failed)
+            return failed;
+        haveLock = true;
+        if (disk) {
+            for (const std::string& name : touched) {
+                if (Text value = members.valueOf(name))
+                    disk->members.set(name, value);
+                else
+                    disk->members.remove({name});
+            }
+            members = std::move(disk->members);
+            if (disk->plan.store)
+                storeId = *disk->plan.store;
+            nextGeneration = disk->plan.nextGeneration;
+        }
+        return std::nullopt;
+    }
+
+    // Before the first rewrite of a day, the file as it stands is kept as that day's backup.
+    void dailyBackup()
+    {
+        const QDate today = QDate::currentDate();
+        if (lastDailyBackup == today)
+            return;
+        const QString folder = backupFolderOf(path);
+        const QStringList names = backupsIn(folder);
+        const bool have = std::any_of(names.begin(), names.end(), [&](const QString& name) {
+            const auto made = backupTime(name);
+            return made && made->tag.isEmpty() && made->when.toLocalTime().date() == today;
+        });
+        if (!have && QFileInfo::exists(path)) {
+            if (makeFolder(folder))
+                return; // tried again at the next rewrite
+            const QString to = folder + QLatin1Char('/') + backupName(QDateTime::currentDateTime(), {});
+            if (!QFile::copy(path, to))
+                return;
+            pruneBackups(folder);
+        }
+        lastDailyBackup = today;
     }
 
     void run()
@@ -231,39 +531,100 @@ struct PrefStore::Impl {
         std::unique_lock lock(mutex);
         auto lastRewrite = std::chrono::steady_clock::time_point{};
         for (;;) {
-            wake.wait(lock, [this] { return dirty || stopping; });
-            if (!dirty)
+            const bool failing = !health.ok;
+            if (failing)
+                wake.wait_for(lock, kRetryInterval, [this] { return stopping || retry; });
+            else
+                wake.wait(lock, [this] { return dirty || stopping || retry; });
+            if (stopping && !dirty && health.ok)
                 return;
-            // Let a burst of changes gather into one rewrite.
-            wake.wait_until(lock, lastRewrite + kMinRewriteInterval, [this] { return stopping || urgent; });
-            std::vector<Member> snapshot = members;
+            if (!failing && !retry) {
+                // Let a burst of changes gather into one rewrite.
+                wake.wait_until(lock, lastRewrite + kMinRewriteInterval, [this] { return stopping || urgent; });
+            }
+            retry = false;
+            urgent = false;
+
+            if (const Outcome failed = haveLock ? std::nullopt : takeOver(lock)) {
+                setHealth({false, *failed});
+                finishWaiting(lock, false);
+                if (stopping)
+                    return;
+                continue;
+            }
+
+            std::uint64_t covered = 0;
+            closeJournalForRewrite(covered);
+            std::vector<Member> snapshot = members.list;
             auto promises = std::move(waiting);
             waiting.clear();
             dirty = false;
-            urgent = false;
             const std::uint64_t upTo = scheduled;
-            // Later changes go to a new journal; this one is covered by the snapshot.
-            const std::uint64_t covered = generation++;
-            journal.close();
             lock.unlock();
 
             lastRewrite = std::chrono::steady_clock::now();
-            const bool ok = writeAtomically(path, encode(snapshot));
-            if (ok) {
+            dailyBackup();
+            const Outcome failed = writeAtomically(path, encode(snapshot));
+            if (!failed) {
                 for (const std::uint64_t g : journalGenerations(path)) {
                     if (g <= covered)
                         QFile::remove(journalPath(path, g));
                 }
             }
             for (auto& promise : promises) {
-                promise->addResult(ok);
+                promise->addResult(!failed);
                 promise->finish();
             }
 
             lock.lock();
-            completed = upTo;
+            completed = std::max(completed, upTo);
             done.notify_all();
+            setHealth(failed ? Health{false, *failed} : Health{});
+            if (stopping)
+                return;
         }
+    }
+
+    // Completes the writes waiting so far with `ok`. Caller holds `lock`.
+    void finishWaiting(std::unique_lock<std::mutex>& lock, bool ok)
+    {
+        auto promises = std::move(waiting);
+        waiting.clear();
+        const std::uint64_t upTo = scheduled;
+        lock.unlock();
+        for (auto& promise : promises) {
+            promise->addResult(ok);
+            promise->finish();
+        }
+        lock.lock();
+        completed = std::max(completed, upTo);
+        done.notify_all();
+    }
+
+    // Records a change in memory and in the journal. Caller holds `mutex`.
+    void change(const std::string& name, const std::optional<QString>& value)
+    {
+        touched.insert(name);
+        const std::string nameJson = prefsfile::jsonString(name);
+        if (value) {
+            Text encoded = text(prefsfile::jsonString(value->toUtf8().toStdString()));
+            appendToJournal(journal::change(nameJson, *encoded));
+            members.set(name, std::move(encoded));
+        } else {
+            appendToJournal(journal::removal(nameJson));
+            members.remove({name});
+        }
+    }
+
+    QFuture<bool> schedule()
+    {
+        auto promise = std::make_shared<QPromise<bool>>();
+        QFuture<bool> future = promise->future();
+        promise->start();
+        waiting.push_back(std::move(promise));
+        dirty = true;
+        ++scheduled;
+        return future;
     }
 };
 
@@ -280,6 +641,8 @@ PrefStore::~PrefStore()
     }
     d->wake.notify_one();
     d->writer.join();
+    if (d->haveLock)
+        d->lockFile->unlock();
 }
 
 QString PrefStore::cleanFolderName(const QString& name)
@@ -318,56 +681,43 @@ QString PrefStore::defaultFilePath()
 
 QFuture<std::shared_ptr<PrefStore>> PrefStore::open(const QString& filePath)
 {
-    return QtConcurrent::run([filePath]() -> std::shared_ptr<PrefStore> {
-        QByteArray content;
-        QFile file(filePath);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) {
-                qCWarning(qpStore) << "cannot read" << filePath << ':' << file.errorString();
-                return nullptr;
-            }
-            content = file.readAll();
-        }
-        const auto object = prefsfile::read(std::string_view(content.constData(), std::size_t(content.size())));
-        if (!object) {
-            qCWarning(qpStore) << filePath << "is not a readable store; it is left as it is";
-            return nullptr;
-        }
-        auto impl = std::make_unique<Impl>();
-        impl->path = filePath;
-        const std::string_view prefix = prefsfile::kPrefix;
-        auto adopt = [&](const std::string& name, const Json& value) {
-            impl->setMember(name, std::make_shared<const std::string>(Json(name).dump()),
-                            std::make_shared<const std::string>(value.dump()));
-            if (name.size() >= prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix) {
-                const QString key = QString::fromStdString(name.substr(prefix.size()));
-                if (value.is_string())
-                    impl->values.insert(key, QString::fromStdString(value.get<std::string>()));
-                else
-                    impl->values.remove(key);
-            }
-        };
-        for (const auto& [name, value] : object->items())
-            adopt(name, value);
-        // Changes made after the last rewrite, in the order they were made. A line cut off by a
-        // crash, or anything else that is not a [name, value] pair, is passed over.
-        for (const std::uint64_t g : journalGenerations(filePath)) {
-            QFile journal(journalPath(filePath, g));
-            if (!journal.open(QIODevice::ReadOnly))
-                continue;
-            const QList<QByteArray> lines = journal.readAll().split('\n');
-            for (const QByteArray& line : lines) {
-                try {
-                    const Json entry = parseJsonText(std::string_view(line.constData(), std::size_t(line.size())));
-                    if (entry.is_array() && entry.size() == 2 && entry[0].is_string())
-                        adopt(entry[0].get<std::string>(), entry[1]);
-                } catch (const FormatError&) {
-                }
-            }
-            impl->generation = g + 1;
-        }
-        return std::shared_ptr<PrefStore>(new PrefStore(std::move(impl)));
-    });
+    return QtConcurrent::run([filePath] { return openNow(filePath); });
+}
+
+std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->path = filePath;
+    impl->lockFile = std::make_unique<QLockFile>(filePath + QStringLiteral(".lock"));
+    // A live holder keeps its lock however long it runs; a dead one's lock is taken over.
+    impl->lockFile->setStaleLockTime(0);
+    const Outcome unlocked = impl->acquire();
+    impl->haveLock = !unlocked;
+
+    std::optional<DiskState> disk = readDisk(filePath);
+    if (!disk) {
+        if (impl->haveLock)
+            impl->lockFile->unlock();
+        return nullptr;
+    }
+    if (impl->haveLock)
+        tidyJournals(filePath, disk->plan);
+    impl->nextGeneration = disk->plan.nextGeneration;
+    impl->storeId = disk->plan.store.value_or(journal::newStoreId());
+    impl->members = std::move(disk->members);
+
+    const std::string_view prefix = prefsfile::kPrefix;
+    impl->values.reserve(qsizetype(impl->members.list.size()));
+    for (const Member& m : impl->members.list) {
+        if (!m.key.starts_with(prefix) || m.value->empty() || m.value->front() != '"')
+            continue;
+        const Json value = Json::parse(*m.value);
+        impl->values.insert(QString::fromStdString(m.key.substr(prefix.size())), QString::fromStdString(value.get_ref<const std::string&>()));
+    }
+
+    if (unlocked)
+        impl->health = {false, *unlocked};
+    return std::shared_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 
 std::optional<QString> PrefStore::read(const QString& key) const
@@ -378,27 +728,117 @@ std::optional<QString> PrefStore::read(const QString& key) const
     return *it;
 }
 
+PrefStore::Values PrefStore::values() const
+{
+    Values out;
+    const std::string_view prefix = prefsfile::kPrefix;
+    std::lock_guard lock(d->mutex);
+    for (const Member& m : d->members.list) {
+        if (!m.key.starts_with(prefix))
+            continue;
+        const QString key = QString::fromStdString(m.key.substr(prefix.size()));
+        if (const auto it = d->values.constFind(key); it != d->values.constEnd())
+            out.emplace_back(key, *it);
+    }
+    return out;
+}
+
 QFuture<bool> PrefStore::write(const QString& key, const QString& value)
 {
     d->values.insert(key, value);
     const std::string name = std::string(prefsfile::kPrefix) + key.toStdString();
-    auto encodedValue = std::make_shared<const std::string>(jsonString(value.toUtf8()));
-    auto promise = std::make_shared<QPromise<bool>>();
-    QFuture<bool> future = promise->future();
-    promise->start();
+    QFuture<bool> future;
     {
         std::lock_guard lock(d->mutex);
-        const auto existing = d->positions.find(name);
-        Text encodedName = existing != d->positions.end() ? d->members[existing->second].name
-                                                          : std::make_shared<const std::string>(Json(name).dump());
-        d->appendToJournal(Member{encodedName, encodedValue});
-        d->setMember(name, std::move(encodedName), std::move(encodedValue));
-        d->waiting.push_back(std::move(promise));
-        d->dirty = true;
-        ++d->scheduled;
+        d->change(name, value);
+        future = d->schedule();
     }
     d->wake.notify_one();
     return future;
+}
+
+QFuture<bool> PrefStore::replaceAll(const Values& values)
+{
+    const std::string prefix(prefsfile::kPrefix);
+    QFuture<bool> future;
+    {
+        std::lock_guard lock(d->mutex);
+        std::unordered_set<std::string> keep;
+        for (const auto& [key, value] : values)
+            keep.insert(prefix + key.toStdString());
+        std::unordered_set<std::string> gone;
+        for (const Member& m : d->members.list) {
+            if (m.key.starts_with(prefix) && !keep.contains(m.key))
+                gone.insert(m.key);
+        }
+        for (const std::string& name : gone) {
+            d->touched.insert(name);
+            d->appendToJournal(journal::removal(prefsfile::jsonString(name)));
+        }
+        d->members.remove(gone);
+        for (const auto& [key, value] : values)
+            d->change(prefix + key.toStdString(), value);
+        d->urgent = true;
+        future = d->schedule();
+    }
+    d->values.clear();
+    for (const auto& [key, value] : values)
+        d->values.insert(key, value);
+    d->wake.notify_one();
+    return future;
+}
+
+QFuture<QString> PrefStore::backup(const QString& tag)
+{
+    std::vector<Member> snapshot;
+    {
+        std::lock_guard lock(d->mutex);
+        snapshot = d->members.list;
+    }
+    return QtConcurrent::run([path = d->path, tag, snapshot = std::move(snapshot)] {
+        return writeBackup(path, tag, encode(snapshot), nullptr);
+    });
+}
+
+QString PrefStore::backupNow(const QString& tag, bool* made)
+{
+    std::vector<Member> snapshot;
+    {
+        std::lock_guard lock(d->mutex);
+        snapshot = d->members.list;
+    }
+    return writeBackup(d->path, tag, encode(snapshot), made);
+}
+
+std::optional<PrefStore::BackupName> PrefStore::parseBackupName(const QString& fileName)
+{
+    return backupTime(fileName);
+}
+
+QString PrefStore::backupFolder() const
+{
+    return backupFolderOf(d->path);
+}
+
+PrefStore::Health PrefStore::health() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->health;
+}
+
+void PrefStore::setHealthListener(HealthListener listener)
+{
+    std::lock_guard lock(d->mutex);
+    d->listener = std::move(listener);
+}
+
+void PrefStore::retryNow()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->retry = true;
+    }
+    d->wake.notify_one();
 }
 
 void PrefStore::flush()

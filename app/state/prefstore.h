@@ -6,25 +6,54 @@
 // at once, so a killed process loses nothing), and leaves the rewrite of the store file to one
 // background thread. That thread encodes the whole store and replaces the file atomically (a
 // temporary file in the same folder, flushed to the disk, renamed over the old one), then drops
-// the journal it covers. Rewrites coalesce: they start at most once a second, each carrying the
+// the journals it covers. Rewrites coalesce: they start at most once a second, each carrying the
 // newest content, so typing never queues hundreds of file writes. Every write still gets its own
 // completion, and the file a completed write leaves holds every value stored before that write.
-// Opening replays any journal left by a process that ended before its last rewrite.
+//
+// Opening replays the journals that continue the file (see core/journal.h); journals of another
+// state of the store are renamed aside, never replayed. One process at a time writes a store: it
+// holds the lock file beside it. A process that finds the lock held keeps its changes in memory,
+// reports that it cannot save, and takes the lock over (merging its changes into what is on disk)
+// once the other process has gone.
+//
+// When writing fails (a full disk, a folder that cannot be written), the store keeps everything
+// in memory, reports the failure through its health listener, retries on its own every few
+// seconds and on `retryNow`, and reports again once a write succeeds.
+//
+// Backups: before the first rewrite of each day the store file is copied into `backups/` beside
+// it; `backup` adds a snapshot of the store as it is in memory. The newest 14 are kept.
+#include <QDateTime>
 #include <QFuture>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 
 class PrefStore {
 public:
+    using Values = std::vector<std::pair<QString, QString>>;
+
+    // Whether the last attempt to save succeeded, and if not, why, in plain words.
+    struct Health {
+        bool ok = true;
+        QString reason;
+        bool operator==(const Health&) const = default;
+    };
+    // Called on any thread whenever the health changes.
+    using HealthListener = std::function<void(const Health&)>;
+
     // The store file for this user: <generic data folder>/com.dornsey/quorvel_path/preferences.json.
     static QString defaultFilePath();
     // Folder names are cleaned as the platform needs: < > : " / \ | ? * become '_', trailing
     // white space and full stops go, and the result is cut to 255 characters.
     static QString cleanFolderName(const QString& name);
+    // How many backups are kept.
+    static constexpr int kBackupsKept = 14;
 
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
@@ -33,15 +62,42 @@ public:
     // Opens the store at `filePath` without blocking the calling thread. The future yields the
     // store, or nullptr when the file exists but cannot be read as a store (it is left untouched).
     static QFuture<std::shared_ptr<PrefStore>> open(const QString& filePath);
+    // The same, on the calling thread.
+    static std::shared_ptr<PrefStore> openNow(const QString& filePath);
 
     // The value stored under `key` (without the prefix), or nullopt.
     std::optional<QString> read(const QString& key) const;
+    // Every key of the application with its value, in the order of the file.
+    Values values() const;
 
     // Stores `value` under `key` and schedules the file write. The future completes on the
     // writer thread with true once a file holding this value was written, false on failure.
     QFuture<bool> write(const QString& key, const QString& value);
+    // Makes `values` the application's whole content: keys not in it are removed. Members of
+    // other prefixes stay. Completes like `write`.
+    QFuture<bool> replaceAll(const Values& values);
 
-    // Blocks until every write scheduled so far has completed. For tests and benchmarks.
+    // Writes a snapshot of the store as it is now into the backups folder; the file name carries
+    // `tag` (letters and '-'). The snapshot is taken before this returns; the future gives the
+    // backup's path, or an empty text when it could not be written.
+    QFuture<QString> backup(const QString& tag);
+    // The same, written on the calling thread; `made` tells whether a new file was written (the
+    // newest backup of the same tag is reused when it holds the same content).
+    QString backupNow(const QString& tag, bool* made = nullptr);
+    QString backupFolder() const;
+    // A backup file's name read back: when it was made, and its tag (empty for a daily backup).
+    struct BackupName {
+        QDateTime when;
+        QString tag;
+    };
+    static std::optional<BackupName> parseBackupName(const QString& fileName);
+
+    Health health() const;
+    void setHealthListener(HealthListener listener);
+    // Tries to save again at once (the store also retries on its own).
+    void retryNow();
+
+    // Blocks until every write scheduled so far has been attempted. For tests and benchmarks.
     void flush();
 
     QString filePath() const;

@@ -47,10 +47,44 @@ Rectangle {
         }
     }
 
+    SaveProblemBar {
+        id: saveProblemBar
+        width: parent.width
+        appState: app.appState
+    }
     StackView {
         id: stack
         anchors.fill: parent
+        anchors.topMargin: saveProblemBar.height
         initialItem: shell
+    }
+
+    // Closing while the progress cannot be saved would lose what was changed since: ask first.
+    property bool quitConfirmed: false
+    Connections {
+        target: app.Window.window
+        function onClosing(close) {
+            if (app.appState.saveProblem === "" || app.quitConfirmed)
+                return
+            close.accepted = false
+            quitDialog.open()
+        }
+    }
+    MessageDialog {
+        id: quitDialog
+        objectName: "quitDialog"
+        title: qsTr("Quit without saving?")
+        message: qsTr("Your progress can't be saved: %1. What you changed since then is lost if you quit now.").arg(app.appState.saveProblem)
+        acceptText: qsTr("Keep open")
+        rejectText: qsTr("Quit anyway")
+        onRejectClicked: {
+            app.quitConfirmed = true
+            app.Window.window.close()
+        }
+    }
+    Connections {
+        target: app.appState
+        function onNotice(text) { snackbar.show(text, 8000) }
     }
 
     Component {

@@ -66,6 +66,24 @@ TEST(JsonTest, RejectsWithTheDocumentAsKeyPath)
     }
 }
 
+TEST(JsonTest, RepeatedNamesKeepTheirFirstPlaceAndTakeTheLastValue)
+{
+    // Small objects are searched member by member, large ones through an index: both agree.
+    for (const int members : {3, 40, 5000}) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i)
+            text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"k0\":\"again\",\"k1\":[{\"x\":1,\"x\":2}]}";
+        const Json j = parseJsonText(text);
+        ASSERT_EQ(j.size(), std::size_t(members)) << members;
+        EXPECT_EQ(j.begin().key(), "k0");
+        EXPECT_EQ(j.at("k0"), "again");
+        EXPECT_EQ(j.at("k1").dump(), "[{\"x\":2}]");
+        EXPECT_EQ(std::prev(j.end()).key(), "k" + std::to_string(members - 1));
+        EXPECT_EQ(j.at("k2"), 2);
+    }
+}
+
 TEST(JsonTest, NestingLimitCountsOnlyBrackets)
 {
     const std::string deepest = std::string(512, '[') + std::string(512, ']');

@@ -3,6 +3,7 @@
 #include "state/prefstore.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -241,6 +242,52 @@ private slots:
         QVERIFY(!state->hasStore());
         QCOMPARE(state->selected(), 1);
         QVERIFY(!QFile::exists(storePath));
+    }
+
+    void unreadableProgressIsKeptInABackupBeforeAnythingOverwritesIt()
+    {
+        QTemporaryDir dir;
+        const QString storePath = dir.filePath(QStringLiteral("preferences.json"));
+        const QString unreadable = QStringLiteral(R"({"done":[1,"two"],"best":{"1":4}})");
+        writeFile(storePath, storeWith(unreadable));
+
+        AppState state;
+        state.setCoursePath(kCourse);
+        state.setStorePath(storePath);
+        QSignalSpy finished(&state, &AppState::loadFinished);
+        QSignalSpy notices(&state, &AppState::notice);
+        state.load();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(state.progressRecord().done().size(), std::size_t(0));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.front().front().toString(),
+                 QStringLiteral("Your saved progress could not be read; a copy was kept in backups."));
+
+        state.toggleDone(3);
+        state.store()->flush();
+        QCOMPARE(storedProgress(storePath), QStringLiteral(R"({"done":[3],"best":{},"tasks":[]})"));
+        const QDir backups(state.store()->backupFolder());
+        const QStringList kept = backups.entryList({QStringLiteral("*-unreadable-progress.json")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(storedProgress(backups.filePath(kept.front())), unreadable);
+    }
+
+    void aStoreThatCannotBeWrittenIsShownUntilItCanBe()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("store"));
+        auto state = loaded(folder + QStringLiteral("/preferences.json"));
+        QCOMPARE(state->saveProblem(), QString());
+        QSignalSpy problems(state.get(), &AppState::saveProblemChanged);
+        QVERIFY(QDir(folder).removeRecursively());
+        writeFile(folder, "in the way");
+        state->toggleDone(2);
+        QTRY_COMPARE_WITH_TIMEOUT(state->saveProblem(), QStringLiteral("its folder is missing or is not a folder"), 10000);
+        QVERIFY(QFile::remove(folder));
+        state->retrySaving();
+        QTRY_COMPARE_WITH_TIMEOUT(state->saveProblem(), QString(), 10000);
+        QCOMPARE(storedProgress(folder + QStringLiteral("/preferences.json")), QStringLiteral(R"({"done":[2],"best":{},"tasks":[]})"));
+        QVERIFY(problems.size() >= 2);
     }
 };
 

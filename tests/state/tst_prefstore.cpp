@@ -1,9 +1,17 @@
 #include "core/prefsfile.h"
 #include "state/prefstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using quorvel::PrefStore;
 
@@ -29,6 +37,25 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The store file without the member that ties journals to it.
+QByteArray withoutState(const QString& path)
+{
+    auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+    if (!object)
+        return "unreadable";
+    object->erase("$store");
+    return QByteArray::fromStdString(quorvel::prefsfile::write(*object));
+}
+
+// Waits until the store reports `ok` health; gives the reason of the last failure seen.
+bool waitForHealth(PrefStore& store, bool ok, QString* reason = nullptr)
+{
+    const bool reached = QTest::qWaitFor([&] { return store.health().ok == ok; }, 10000);
+    if (reason)
+        *reason = store.health().reason;
+    return reached;
+}
+
 } // namespace
 
 class TestPrefStore : public QObject {
@@ -44,7 +71,7 @@ private slots:
         auto done = store->write(QStringLiteral("progress"), QStringLiteral("{\"done\":[1]}"));
         done.waitForFinished();
         QVERIFY(done.result());
-        QCOMPARE(readFile(path), QByteArray("{\"quorvel.progress\":\"{\\\"done\\\":[1]}\"}"));
+        QCOMPARE(withoutState(path), QByteArray("{\"quorvel.progress\":\"{\\\"done\\\":[1]}\"}"));
     }
 
     void openingReadsTheFile_data()
@@ -89,7 +116,7 @@ private slots:
         store->write(QStringLiteral("progress"), QStringLiteral("p"));
         store->write(QStringLiteral("draft.1.0"), QStringLiteral("new \"quoted\"\nline"));
         store->flush();
-        QCOMPARE(readFile(path),
+        QCOMPARE(withoutState(path),
                  QByteArray("{\"other.x\":[1,{\"a\":2}],\"quorvel.draft.1.0\":\"new \\\"quoted\\\"\\nline\",\"zz\":null,\"quorvel.progress\":\"p\"}"));
         auto again = openStore(path);
         QCOMPARE(again->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("new \"quoted\"\nline"));
@@ -104,7 +131,7 @@ private slots:
         store->write(QStringLiteral("draft.3.1"), value);
         store->flush();
         const quorvel::Json expected = {{"quorvel.draft.3.1", value.toStdString()}};
-        QCOMPARE(readFile(path), QByteArray::fromStdString(expected.dump()));
+        QCOMPARE(withoutState(path), QByteArray::fromStdString(expected.dump()));
         QCOMPARE(openStore(path)->read(QStringLiteral("draft.3.1")).value(), value);
     }
 
@@ -140,6 +167,199 @@ private slots:
         done.waitForFinished();
         QVERIFY(!done.result());
         QCOMPARE(store->read(QStringLiteral("progress")).value(), QStringLiteral("kept"));
+        QCOMPARE(store->health().reason, QStringLiteral("its folder is missing or is not a folder"));
+    }
+
+    void aFolderThatGoesAwayIsReportedRetriedAndNothingIsLost()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("store"));
+        const QString path = folder + QStringLiteral("/preferences.json");
+        auto store = openStore(path);
+        QVERIFY(store->health().ok);
+        QList<PrefStore::Health> reports;
+        std::mutex m;
+        store->setHealthListener([&](const PrefStore::Health& h) {
+            std::lock_guard lock(m);
+            reports << h;
+        });
+
+        QVERIFY(QDir(folder).removeRecursively());
+        writeFile(folder, "a file where the folder was");
+        auto done = store->write(QStringLiteral("draft.1.0"), QStringLiteral("typed while saving failed"));
+        done.waitForFinished();
+        QVERIFY(!done.result());
+        QString reason;
+        QVERIFY(waitForHealth(*store, false, &reason));
+        QCOMPARE(reason, QStringLiteral("its folder is missing or is not a folder"));
+        QCOMPARE(store->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("typed while saving failed"));
+
+        QVERIFY(QFile::remove(folder));
+        store->retryNow();
+        QVERIFY(waitForHealth(*store, true));
+        const auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+        QVERIFY(object);
+        QCOMPARE(object->value("quorvel.draft.1.0", ""), "typed while saving failed");
+        std::lock_guard lock(m);
+        QVERIFY(reports.size() >= 2);
+        QVERIFY(!reports.front().ok);
+        QVERIFY(reports.back().ok);
+    }
+
+    void aFileSizeLimitIsReportedAndRetried()
+    {
+#ifdef Q_OS_UNIX
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto store = openStore(path);
+        rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = 300;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        auto done = store->write(QStringLiteral("draft.1.0"), QString(1000, QLatin1Char('x')));
+        done.waitForFinished();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!done.result());
+        QCOMPARE(store->health().reason, QStringLiteral("the file has grown larger than this system allows"));
+
+        store->retryNow();
+        QVERIFY(waitForHealth(*store, true));
+        const auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+        QCOMPARE(object->value("quorvel.draft.1.0", ""), std::string(1000, 'x'));
+#else
+        QSKIP("file size limits are a POSIX facility");
+#endif
+    }
+
+    void journalsOfAnotherStateOfTheStoreAreSetAsideNotReplayed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        // A newer file copied back from elsewhere, and the journal a killed run left over the old one.
+        writeFile(path, R"({"$store":{"id":"newer","journal":7},"quorvel.progress":"8 days"})");
+        writeFile(path + QStringLiteral(".journal.3"), "{\"store\":\"older\"}\n[\"quorvel.progress\",\"3 days\"]\n");
+        // This file's own chain: 8 continues it; 10 follows a gap, so it continues some other state.
+        writeFile(path + QStringLiteral(".journal.8"), "{\"store\":\"newer\"}\n[\"quorvel.draft.1.0\",\"typed\"]\n");
+        writeFile(path + QStringLiteral(".journal.10"), "{\"store\":\"newer\"}\n[\"quorvel.draft.1.0\",\"not this\"]\n");
+
+        auto store = openStore(path);
+        QCOMPARE(store->read(QStringLiteral("progress")).value(), QStringLiteral("8 days"));
+        QCOMPARE(store->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("typed"));
+        const QDir folder(dir.path());
+        QCOMPARE(folder.entryList({QStringLiteral("preferences.json.journal.3.set-aside-*")}).size(), 1);
+        QCOMPARE(folder.entryList({QStringLiteral("preferences.json.journal.10.set-aside-*")}).size(), 1);
+
+        store->write(QStringLiteral("progress"), QStringLiteral("9 days"));
+        store.reset();
+        auto again = openStore(path);
+        QCOMPARE(again->read(QStringLiteral("progress")).value(), QStringLiteral("9 days"));
+        QCOMPARE(again->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("typed"));
+    }
+
+    void aStoreFromBeforeJournalsWereTiedOpensWithItsJournal()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        writeFile(path, R"({"quorvel.progress":"old","other":[1]})");
+        writeFile(path + QStringLiteral(".journal.2"), "[\"quorvel.progress\",\"newer\"]\n[\"quorvel.draft.1.0\",\"d\"]\n");
+        auto store = openStore(path);
+        QCOMPARE(store->read(QStringLiteral("progress")).value(), QStringLiteral("newer"));
+        QCOMPARE(readFile(path), QByteArray(R"({"quorvel.progress":"old","other":[1]})")); // opening never writes
+        // The first rewrite folds the old journal in and ties the file to the journals after it.
+        store->write(QStringLiteral("draft.2.0"), QStringLiteral("e"));
+        store->flush();
+        QVERIFY(!QFile::exists(path + QStringLiteral(".journal.2")));
+        QCOMPARE(withoutState(path), QByteArray(R"({"quorvel.progress":"newer","other":[1],"quorvel.draft.1.0":"d","quorvel.draft.2.0":"e"})"));
+        QVERIFY(readFile(path).contains("\"$store\":{\"id\":"));
+    }
+
+    void aSecondStoreOnOneFileWaitsAndThenBringsItsChangesAlong()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto first = openStore(path);
+        first->write(QStringLiteral("draft.1.0"), QStringLiteral("first"));
+        first->flush();
+
+        auto second = openStore(path);
+        QVERIFY(second);
+        QCOMPARE(second->health().reason, QStringLiteral("another copy of Quorvel Path is using it"));
+        QCOMPARE(second->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("first"));
+        auto refused = second->write(QStringLiteral("draft.2.0"), QStringLiteral("second"));
+        refused.waitForFinished();
+        QVERIFY(!refused.result());
+        QVERIFY(!readFile(path).contains("second"));
+
+        first->write(QStringLiteral("draft.3.0"), QStringLiteral("first again"));
+        first.reset(); // the first copy ends and lets go of the store
+        second->retryNow();
+        QVERIFY(waitForHealth(*second, true));
+        second.reset();
+
+        auto third = openStore(path);
+        QCOMPARE(third->health().ok, true);
+        QCOMPARE(third->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("first"));
+        QCOMPARE(third->read(QStringLiteral("draft.2.0")).value(), QStringLiteral("second"));
+        QCOMPARE(third->read(QStringLiteral("draft.3.0")).value(), QStringLiteral("first again"));
+    }
+
+    void replacingEverythingRemovesWhatTheNewValuesLack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        writeFile(path, R"({"other":1,"quorvel.draft.1.0":"a","quorvel.progress":"p"})");
+        auto store = openStore(path);
+        store->replaceAll({{QStringLiteral("progress"), QStringLiteral("q")}, {QStringLiteral("draft.2.0"), QStringLiteral("b")}});
+        QVERIFY(!store->read(QStringLiteral("draft.1.0")));
+        const PrefStore::Values expected = {{QStringLiteral("progress"), QStringLiteral("q")}, {QStringLiteral("draft.2.0"), QStringLiteral("b")}};
+        QCOMPARE(store->values(), expected);
+        // A reader of the file and its journals sees the same, whether or not the rewrite is done.
+        QCOMPARE(openStore(path)->values(), expected);
+        store->flush();
+        QCOMPARE(withoutState(path), QByteArray(R"({"other":1,"quorvel.progress":"q","quorvel.draft.2.0":"b"})"));
+    }
+
+    void backupsAreMadeOncePerDayOnDemandAndKeptToFourteen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QByteArray original = R"({"quorvel.progress":"yesterday"})";
+        writeFile(path, original);
+        auto store = openStore(path);
+        const QDir backups(store->backupFolder());
+        auto names = [&] { return backups.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name); };
+        QCOMPARE(names().size(), 0);
+        // The day's first rewrite keeps the file as it was; later ones add nothing.
+        store->write(QStringLiteral("progress"), QStringLiteral("today"));
+        store->flush();
+        QCOMPARE(names().size(), 1);
+        QCOMPARE(readFile(backups.filePath(names().front())), original);
+        store->write(QStringLiteral("progress"), QStringLiteral("today, later"));
+        store->flush();
+        QCOMPARE(names().size(), 1);
+
+        // A backup of an unchanged store is the one made just before.
+        const QString a = store->backupNow(QStringLiteral("before-update"));
+        QVERIFY(!a.isEmpty());
+        bool made = true;
+        QCOMPARE(store->backupNow(QStringLiteral("before-update"), &made), a);
+        QVERIFY(!made);
+        QVERIFY(readFile(a).contains("today, later"));
+
+        for (int i = 0; i < 20; ++i) {
+            store->write(QStringLiteral("draft.1.0"), QString::number(i));
+            QVERIFY(!store->backupNow(QStringLiteral("before-update")).isEmpty());
+        }
+        const QStringList kept = names();
+        QCOMPARE(kept.size(), PrefStore::kBackupsKept);
+        QVERIFY(readFile(backups.filePath(kept.back())).contains(R"("quorvel.draft.1.0":"19")"));
+        const auto parsed = PrefStore::parseBackupName(kept.back());
+        QVERIFY(parsed);
+        QCOMPARE(parsed->tag, QStringLiteral("before-update"));
+        QVERIFY(qAbs(parsed->when.secsTo(QDateTime::currentDateTime())) < 3600);
     }
 
     void folderNamesAreCleaned_data()

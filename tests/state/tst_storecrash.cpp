@@ -97,7 +97,10 @@ private slots:
         QVERIFY(!QFile::exists(path + QStringLiteral(".journal.3")));
         QVERIFY(!QFile::exists(path + QStringLiteral(".journal.4")));
         QVERIFY(main.open(QIODevice::ReadOnly));
-        QCOMPARE(main.readAll(), QByteArray(R"({"quorvel.a":"2","other":true,"quorvel.b":"x","quorvel.c":"kept","quorvel.d":"new"})"));
+        auto written = quorvel::prefsfile::read(main.readAll().toStdString());
+        QVERIFY(written);
+        written->erase("$store"); // ties the file to the journals written after it
+        QCOMPARE(quorvel::prefsfile::write(*written), std::string(R"({"quorvel.a":"2","other":true,"quorvel.b":"x","quorvel.c":"kept","quorvel.d":"new"})"));
     }
 };
 

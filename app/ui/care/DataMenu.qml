@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtCore
+import QtQuick.Dialogs
+import QuorvelPath
+
+// The overflow button of the home header, with what the learner can do with their stored
+// progress: restore a backup, export it to a file, import it from one.
+IconButton {
+    id: root
+    required property AppState appState
+
+    iconName: "more_vert"
+    tip: qsTr("More options")
+    onClicked: menu.open()
+
+    function say(text) { UiSupport.showMessage(text, 4000) }
+
+    DataCare {
+        id: care
+        appState: root.appState
+        onRestored: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The backup could not be restored"), message)
+        onExported: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The progress could not be exported"), message)
+        onImportChecked: (ok, message) => ok ? confirmImport.open() : problem.show(qsTr("The file could not be imported"), message + " " + qsTr("Your progress is unchanged."))
+        onImported: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The file could not be imported"), message)
+    }
+
+    Menu {
+        id: menu
+        objectName: "moreMenu"
+        y: root.height
+        MenuItem {
+            text: qsTr("Restore from a backup…")
+            enabled: root.appState.hasStore
+            onTriggered: restoreDialog.open()
+        }
+        MenuItem {
+            text: qsTr("Export progress…")
+            enabled: root.appState.hasStore
+            onTriggered: exportDialog.open()
+        }
+        MenuItem {
+            text: qsTr("Import progress…")
+            enabled: root.appState.hasStore
+            onTriggered: importDialog.open()
+        }
+    }
+
+    RestoreDialog {
+        id: restoreDialog
+        care: care
+        onRestoreChosen: (path, when) => {
+            confirmRestore.path = path
+            confirmRestore.message = qsTr("Your progress becomes what it was on %1. Your current progress is kept as a backup first.").arg(when)
+            confirmRestore.open()
+        }
+    }
+    MessageDialog {
+        id: confirmRestore
+        property string path
+        title: qsTr("Restore this backup?")
+        acceptText: qsTr("Restore")
+        rejectText: qsTr("Cancel")
+        onAccepted: {
+            restoreDialog.close()
+            care.restore(path)
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        title: qsTr("Export progress")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "json"
+        nameFilters: [qsTr("Progress files (*.json)")]
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        selectedFile: currentFolder + "/quorvel-path-progress.json"
+        onAccepted: care.exportTo(selectedFile)
+    }
+    FileDialog {
+        id: importDialog
+        title: qsTr("Import progress")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Progress files (*.json)"), qsTr("All files (*)")]
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        onAccepted: care.checkImport(selectedFile)
+    }
+    MessageDialog {
+        id: confirmImport
+        objectName: "confirmImport"
+        title: qsTr("Import this progress?")
+        message: qsTr("The file holds %1. It replaces your current progress, which is kept as a backup first.").arg(care.pendingImport)
+        acceptText: qsTr("Import")
+        rejectText: qsTr("Cancel")
+        onAccepted: care.confirmImport()
+        onRejected: care.cancelImport()
+    }
+    MessageDialog {
+        id: problem
+        function show(heading, text) {
+            title = heading
+            message = text
+            open()
+        }
+    }
+}

@@ -1,0 +1,76 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QuorvelPath
+
+// A modal dialog in the application's style: a title, a message and one or two buttons.
+// `accepted` follows the main button; `rejected` the other one, Escape and a click outside.
+Dialog {
+    id: root
+    property string message
+    property string acceptText: qsTr("OK")
+    property string rejectText: ""
+    // The second button itself was pressed (not Escape or a click outside).
+    signal rejectClicked()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(480, parent ? parent.width - 48 : 480)
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 24
+    topPadding: 16
+
+    background: Rectangle {
+        radius: 28
+        color: TokensX.t.surface
+        border.width: 1
+        border.color: TokensX.t.border
+    }
+    header: Label {
+        text: root.title
+        wrapMode: Label.Wrap
+        padding: 24
+        bottomPadding: 0
+        color: TokensX.t.textStrong
+        font.pixelSize: 22
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    onOpened: acceptButton.forceActiveFocus()
+
+    contentItem: ColumnLayout {
+        spacing: 20
+        Text {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.message
+            wrapMode: Text.Wrap
+            color: TokensX.t.textBody
+            font.pixelSize: 14
+            lineHeight: 1.4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            TextButton {
+                objectName: "rejectButton"
+                visible: root.rejectText !== ""
+                text: root.rejectText
+                onClicked: {
+                    root.rejectClicked()
+                    root.reject()
+                }
+            }
+            FilledButton {
+                id: acceptButton
+                objectName: "acceptButton"
+                text: root.acceptText
+                onClicked: root.accept()
+            }
+        }
+    }
+}

@@ -1,0 +1,174 @@
+#include "core/prefsfile.h"
+#include "state/appstate.h"
+#include "state/datacare.h"
+#include "state/prefstore.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quorvel::AppState;
+using quorvel::DataCare;
+using quorvel::PrefStore;
+
+namespace {
+
+const QString kCourse = QStringLiteral(QP_TEST_DATA "/course10.json");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<AppState> loaded(const QString& storePath)
+{
+    auto state = std::make_unique<AppState>();
+    state->setCoursePath(kCourse);
+    state->setStorePath(storePath);
+    QSignalSpy finished(state.get(), &AppState::loadFinished);
+    state->load();
+    if (!finished.wait(5000))
+        qFatal("load did not finish");
+    return state;
+}
+
+// Waits for `signal` and gives its (ok, message).
+template <typename Signal>
+std::pair<bool, QString> outcome(DataCare& care, Signal signal)
+{
+    QSignalSpy spy(&care, signal);
+    if (!spy.wait(5000))
+        return {false, QStringLiteral("no outcome")};
+    return {spy.front().at(0).toBool(), spy.front().at(1).toString()};
+}
+
+// A learner's store with work in it.
+QByteArray aLearnersStore()
+{
+    quorvel::Json j = quorvel::Json::object();
+    j["quorvel.progress"] = R"({"done":[1,2,4],"best":{"1":5,"2":3},"tasks":["1.0","2.1"]})";
+    j["quorvel.draft.1.0"] = "test('a', async ({ page }) => {\n\tawait page.goto('/');\n});\n\xC2\xA0\"quoted\" \\ \x01";
+    j["quorvel.draft.2.1"] = "";
+    j["someone.else"] = 7;
+    return QByteArray::fromStdString(j.dump());
+}
+
+} // namespace
+
+class TestDataCare : public QObject {
+    Q_OBJECT
+private slots:
+    void exportThenImportCarriesEveryStoredValueExactly()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("a.json")), aLearnersStore());
+        auto from = loaded(dir.filePath(QStringLiteral("a.json")));
+        DataCare exporter;
+        exporter.setAppState(from.get());
+        const QUrl file = QUrl::fromLocalFile(dir.filePath(QStringLiteral("my progress.json")));
+        exporter.exportTo(file);
+        const auto exported = outcome(exporter, &DataCare::exported);
+        QVERIFY2(exported.first, qPrintable(exported.second));
+
+        writeFile(dir.filePath(QStringLiteral("b.json")), "{\"quorvel.progress\":\"{\\\"done\\\":[9]}\",\"quorvel.draft.9.0\":\"mine\"}");
+        auto to = loaded(dir.filePath(QStringLiteral("b.json")));
+        DataCare importer;
+        importer.setAppState(to.get());
+        QSignalSpy revisions(to.get(), &AppState::storeRevisionChanged);
+        importer.checkImport(file);
+        const auto checked = outcome(importer, &DataCare::importChecked);
+        QVERIFY2(checked.first, qPrintable(checked.second));
+        QCOMPARE(checked.second, QStringLiteral("3 days done, 2 drafts"));
+        importer.confirmImport();
+        const auto imported = outcome(importer, &DataCare::imported);
+        QVERIFY2(imported.first, qPrintable(imported.second));
+
+        QCOMPARE(to->store()->values(), from->store()->values());
+        QCOMPARE(to->progressRecord().done().size(), std::size_t(3));
+        QCOMPARE(revisions.size(), 1);
+        // What was replaced is a backup, and the other prefix's members stay where they were.
+        to->store()->flush();
+        const QDir backups(to->store()->backupFolder());
+        const QStringList before = backups.entryList({QStringLiteral("*-before-import.json")});
+        QCOMPARE(before.size(), 1);
+        QVERIFY(readFile(backups.filePath(before.front())).contains("mine"));
+        QVERIFY(!readFile(dir.filePath(QStringLiteral("b.json"))).contains("mine"));
+    }
+
+    void aBadFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        const QByteArray good = "{\"format\":\"quorvel-path-progress\",\"formatVersion\":1,\"program\":\"1\",\"exported\":\"x\","
+                                 "\"values\":{\"progress\":\"{\\\"done\\\":[1]}\"}}";
+        QTest::newRow("truncated") << good.left(good.size() - 10) << QStringLiteral("The file is not a progress export: it is not complete JSON text.");
+        QTest::newRow("a store file") << QByteArray(R"({"quorvel.progress":"{}"})") << QStringLiteral("The file is not a progress export of Quorvel Path.");
+        QTest::newRow("unreadable progress") << QByteArray(good).replace("[1]", "[true]") << QStringLiteral("The file is damaged: its progress cannot be read.");
+    }
+    void aBadFileChangesNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString storePath = dir.filePath(QStringLiteral("store.json"));
+        writeFile(storePath, aLearnersStore());
+        auto state = loaded(storePath);
+        const PrefStore::Values before = state->store()->values();
+        writeFile(dir.filePath(QStringLiteral("import.json")), content);
+        DataCare care;
+        care.setAppState(state.get());
+        care.checkImport(QUrl::fromLocalFile(dir.filePath(QStringLiteral("import.json"))));
+        const auto checked = outcome(care, &DataCare::importChecked);
+        QVERIFY(!checked.first);
+        QCOMPARE(checked.second, error);
+        care.confirmImport();
+        QVERIFY(!outcome(care, &DataCare::imported).first);
+        QCOMPARE(state->store()->values(), before);
+    }
+
+    void backupsAreListedWithWhatTheyHoldAndRestored()
+    {
+        QTemporaryDir dir;
+        const QString storePath = dir.filePath(QStringLiteral("store.json"));
+        writeFile(storePath, aLearnersStore());
+        auto state = loaded(storePath); // opening keeps today's backup of the file as it was
+        state->toggleDone(7);
+        state->saveDraft(5, 0, QStringLiteral("new"));
+        state->store()->flush();
+
+        DataCare care;
+        care.setAppState(state.get());
+        QAbstractItemModelTester tester(care.backups(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy listed(&care, &DataCare::backupsListed);
+        care.listBackups();
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(care.backups()->rowCount(), 1);
+        const QModelIndex first = care.backups()->index(0);
+        QCOMPARE(first.data(quorvel::BackupListModel::SummaryRole).toString(), QStringLiteral("3 days done, 2 drafts"));
+
+        care.restore(first.data(quorvel::BackupListModel::PathRole).toString());
+        const auto restored = outcome(care, &DataCare::restored);
+        QVERIFY2(restored.first, qPrintable(restored.second));
+        QCOMPARE(state->progressRecord().done().size(), std::size_t(3));
+        QVERIFY(!state->store()->read(QStringLiteral("draft.5.0")));
+        // The state restored over is now the newest backup.
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(care.backups()->rowCount(), 2);
+        QCOMPARE(care.backups()->index(0).data(quorvel::BackupListModel::SummaryRole).toString(), QStringLiteral("4 days done, 3 drafts"));
+        QCOMPARE(care.backups()->index(0).data(quorvel::BackupListModel::KindRole).toString(), QStringLiteral("before-restore"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataCare)
+#include "tst_datacare.moc"
