@@ -12,8 +12,11 @@
 // - A relative import that the text's own files do not satisfy is taken from the latest file
 //   of that path shown earlier in the course (or, failing that, later in the same day), the
 //   way a learner's project keeps the files of earlier days.
-// - A fill-in is a fragment: when its code imports nothing, `import { test, expect } from
-//   'quorvel'` is put before it. Every other name it uses must be declared in its code.
+// - A fill-in is usually a fragment. When its code imports nothing, the runner's exports are
+//   imported before it (test, expect, defineConfig and the types Page, Locator, ApiClient, and
+//   scanA11y). When it also declares no test, hook or fixture (no "test(", "it(", "test.x(" and
+//   no "async ({", no export), it is a test body: it is checked inside a test that receives the page,
+//   context and api fixtures. Every other name it uses must be declared in its own code.
 // What is not TypeScript is recognised and checked as what it is, or skipped:
 // - a file named *.json, or a text whose code (leading // comment lines aside) parses as JSON,
 //   must parse as JSON;
@@ -32,7 +35,11 @@ const course = JSON.parse(readFileSync(process.argv[2], 'utf8'));
 const HEADER = /^\/\/ ((?:[\w.-]+\/)*[\w-]+(?:\.[\w-]+)*\.(?:ts|js|mjs|json|sh|yml|yaml|txt|csv|md))(?::.*)?$/;
 const SKIPPED = /\.(sh|yml|yaml|txt|csv|md)$/;
 const SHELL = /^(\$ |npx |npm |node |git |cd |[A-Z_][A-Z0-9_]*=\S*( |$))/;
-const PRELUDE = "import { test, expect } from 'quorvel';\n";
+const PRELUDE = "import { test, expect, defineConfig, type Page, type Locator, type ApiClient } from 'quorvel'; "
+  + "import { scanA11y } from 'quorvel/a11y';\n";
+const BODY_START = "test('fill-in', async ({ page, context, api }) => {\n";
+const BODY_END = '\n});';
+const DECLARES_TEST = /\b(test|it)(\.\w+)*\s*\(|async\s*\(\s*\{|^export\s/m;
 
 function splitFiles(text) {
   const files = [];
@@ -73,7 +80,9 @@ for (const day of course) {
   const add = (where, text, fragment = false) => {
     let files = splitFiles(text);
     if (fragment && !/^\s*import\s/m.test(text)) {
-      files = files.map(f => ({ ...f, text: PRELUDE + f.text, firstLine: f.firstLine - 1 }));
+      files = files.map(f => DECLARES_TEST.test(f.text)
+        ? { ...f, text: PRELUDE + f.text, firstLine: f.firstLine - 1 }
+        : { ...f, text: PRELUDE + BODY_START + f.text + BODY_END, firstLine: f.firstLine - 2 });
     }
     units.push({ where, day: day.day, files });
   };
