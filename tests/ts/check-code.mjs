@@ -148,8 +148,8 @@ units.forEach((u, index) => {
     virtual.set(abs, text);
     origin.set(abs, { where: f.where, name: f.name, firstLine: f.firstLine });
     tsCount += 1;
-    for (const spec of relativeImports(f.text)) {
-      const target = path.posix.normalize(path.posix.join(path.posix.dirname(f.name), spec));
+    for (const specifier of relativeImports(f.text)) {
+      const target = path.posix.normalize(path.posix.join(path.posix.dirname(f.name), specifier));
       for (const candidate of [`${target}.ts`, `${target}/index.ts`, target]) {
         if (mine.has(candidate) || placed.has(candidate)) break;
         const other = borrowed(candidate, index);
