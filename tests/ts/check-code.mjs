@@ -2,7 +2,7 @@
 // against the declared API of the `quorvel` runner (types/quorvel) and the Node.js types:
 // lesson samples, mini project solutions, practice task solutions, and each fill-in with
 // every accepted answer put into its gap. Prints each error with where it stands and exits 1
-// when there is any.
+// when there is any. A call whose promise is dropped (a missing await) counts as an error too.
 //   node check-code.mjs COURSE_FILE
 //
 // How a code text becomes files:
@@ -206,6 +206,27 @@ for (const d of ts.getPreEmitDiagnostics(program)) {
   const where = o ? `${o.where} ${o.name}:${line + o.firstLine}:${character + 1}` : `${d.file.fileName}:${line + 1}`;
   report(where, ts.flattenDiagnosticMessageText(d.messageText, ' '));
   failedUnits.add(o ? o.where : d.file.fileName);
+}
+// A promise that is neither awaited, returned, assigned nor passed on is dropped: the test
+// races ahead of the step. tsc accepts that, so it is looked for here, in the files of the
+// course (not in the declarations).
+const checker = program.getTypeChecker();
+function isPromise(node) {
+  const type = checker.getTypeAtLocation(node);
+  return type.getProperty('then') !== undefined && type.getProperty('catch') !== undefined;
+}
+for (const file of program.getSourceFiles()) {
+  const o = origin.get(file.fileName);
+  if (!o) continue;
+  const visit = (node) => {
+    if (ts.isExpressionStatement(node) && ts.isCallExpression(node.expression) && isPromise(node.expression)) {
+      const { line, character } = file.getLineAndCharacterOfPosition(node.getStart(file));
+      report(`${o.where} ${o.name}:${line + o.firstLine}:${character + 1}`, 'promise not awaited (missing await)');
+      failedUnits.add(o.where);
+    }
+    ts.forEachChild(node, visit);
+  };
+  visit(file);
 }
 failed += failedUnits.size;
 console.log(`${units.length} code texts (${tsCount} TypeScript files), ${failedUnits.size} with errors`);
