@@ -21,7 +21,7 @@ deps:
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing >/dev/null; \
 	fi
 	@command -v npm >/dev/null || { echo "Installing: nodejs npm"; $$( [ "$$(id -u)" = 0 ] || echo sudo ) apt-get install -y -qq nodejs npm >/dev/null; }
-	@[ -d tests/ts/node_modules/typescript ] || (cd tests/ts && npm ci --no-audit --no-fund --silent)
+	@[ -d tests/ts/node_modules/typescript ] && [ -d tests/ts/node_modules/@types/node ] || (cd tests/ts && npm ci --no-audit --no-fund --silent)
 
 build: deps
 	cmake --preset dev >/dev/null

@@ -2,6 +2,11 @@
 // invariants the program relies on but does not check itself. Prints one line per finding,
 // "error: <key path>: <message>" or "warning: <key path>: <message>", and exits with 1 when
 // there are errors, 0 otherwise (2 for a wrong command line).
+//
+// It also prints the balance of the quizzes, as "balance:" lines: in how many questions the
+// right option is the uniquely longest one, and how many right answers stand at each option
+// position. Either figure above a third of the questions is an error, because a learner could
+// then score by picking the longest option, or a favourite position, without reading.
 #include "core/course.h"
 
 #include <algorithm>
@@ -98,6 +103,60 @@ void checkLessonAndQuiz(const Day& day, const std::string& path, Report& report)
     }
 }
 
+// Length as a reader sees it: UTF-8 continuation bytes do not count.
+std::size_t visibleLength(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Over the quizzes of all days: how often the right option is the uniquely longest, and how
+// many right answers each position holds. Questions with an invalid answer are left out.
+void checkQuizBalance(const std::vector<Day>& days, Report& report)
+{
+    std::size_t questions = 0;
+    std::size_t longest = 0;
+    std::vector<std::size_t> byPosition;
+    for (const Day& day : days) {
+        for (const quorvel::Quiz& quiz : day.quiz) {
+            const auto count = static_cast<std::int64_t>(quiz.options.size());
+            if (quiz.answer < 0 || quiz.answer >= count)
+                continue;
+            const auto right = static_cast<std::size_t>(quiz.answer);
+            ++questions;
+            if (byPosition.size() < quiz.options.size())
+                byPosition.resize(quiz.options.size());
+            ++byPosition[right];
+            const std::size_t rightLength = visibleLength(quiz.options[right]);
+            bool uniquelyLongest = true;
+            for (std::size_t o = 0; o < quiz.options.size(); ++o) {
+                if (o != right && visibleLength(quiz.options[o]) >= rightLength)
+                    uniquelyLongest = false;
+            }
+            if (uniquelyLongest && quiz.options.size() > 1)
+                ++longest;
+        }
+    }
+    if (questions == 0)
+        return;
+    const std::string of = " of " + std::to_string(questions) + " questions";
+    std::cout << "balance: the right option is the uniquely longest in " << longest << of << '\n';
+    std::cout << "balance: right answers by position:";
+    for (std::size_t p = 0; p < byPosition.size(); ++p)
+        std::cout << ' ' << p << '=' << byPosition[p];
+    std::cout << '\n';
+    // At most a third: 3 * count <= questions.
+    if (3 * longest > questions)
+        report.error("quiz", "the right option is the uniquely longest in " + std::to_string(longest) + of
+                                 + ", more than a third");
+    for (std::size_t p = 0; p < byPosition.size(); ++p) {
+        if (3 * byPosition[p] > questions)
+            report.error("quiz", "position " + std::to_string(p) + " holds the right answer in "
+                                     + std::to_string(byPosition[p]) + of + ", more than a third");
+    }
+}
+
 void checkPractice(const Day& day, const std::string& path, Report& report)
 {
     for (std::size_t i = 0; i < day.fill.size(); ++i) {
@@ -136,6 +195,7 @@ void checkCourse(const std::string& text, Report& report)
         checkLessonAndQuiz(days[i], indexed("days", i), report);
         checkPractice(days[i], indexed("days", i), report);
     }
+    checkQuizBalance(days, report);
 }
 
 } // namespace
