@@ -44,13 +44,25 @@ Rectangle {
             rightPadding: 8
 
             AmberBar {}
-            Text {
-                text: "Quorvel Path"
-                color: TokensX.t.textStrong
-                font.pixelSize: 22
-                font.weight: 600
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+            Item {
+                width: parent.width - 16
+                height: Math.max(title.implicitHeight, moreMenu.implicitHeight)
+                Text {
+                    id: title
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Quorvel Path"
+                    color: TokensX.t.textStrong
+                    font.pixelSize: 22
+                    font.weight: 600
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                MoreMenu {
+                    id: moreMenu
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    appState: dayList.appState
+                }
             }
             Text {
                 text: qsTr("%1 days · beginner to advanced · free").arg(dayList.dayCount)
