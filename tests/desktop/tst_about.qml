@@ -54,9 +54,6 @@ Item {
             tryCompare(d, "opened", true)
             return d
         }
-        function updateDialogs() {
-            return all(Overlay.overlay, (o) => o.session !== undefined && o.info !== undefined && o.visible)
-        }
 
         function test_menuOpensAbout() {
             const menu = createTemporaryObject(menuComponent, top, { appState: newState() })
@@ -67,8 +64,11 @@ Item {
             const item = menu.menu.itemAt(0)
             compare(item.text, "About Quorvel Path")
             mouseClick(item)
-            tryVerify(() => all(Overlay.overlay, (o) => o.title === "About Quorvel Path" && o.opened).length === 1)
+            tryCompare(menu.aboutDialog, "opened", true)
+            compare(menu.aboutDialog.title, "About Quorvel Path")
             tryCompare(menu.menu, "visible", false)
+            menu.aboutDialog.close()
+            tryCompare(menu.aboutDialog, "visible", false)
         }
 
         function test_showsVersionDataFolderAndLicence() {
@@ -116,7 +116,7 @@ Item {
             tryCompare(status, "text", data.text, 10000)
             verify(status.visible)
             compare(d.opened, true)
-            compare(updateDialogs().length, 0)
+            compare(d.offer, null)
             d.close()
             tryCompare(d, "visible", false)
             d.open()
@@ -129,12 +129,12 @@ Item {
                 skip("this build has no self-updater")
             const d = openAbout({ appState: newState(), manifestUrl: testSupport.serve(200, '{"version":"99.0.0"' + top.rest) })
             mouseClick(named(d.contentItem, "checkForUpdatesButton"))
-            tryVerify(() => updateDialogs().length === 1, 10000)
+            tryVerify(() => d.offer !== null, 10000)
+            tryCompare(d.offer, "opened", true)
             tryCompare(d, "visible", false)
-            const offer = updateDialogs()[0]
-            compare(offer.info.version, "99.0.0")
-            offer.close()
-            tryVerify(() => updateDialogs().length === 0)
+            compare(d.offer.info.version, "99.0.0")
+            d.offer.close()
+            tryCompare(d, "offer", null) // closing destroys it
         }
     }
 }

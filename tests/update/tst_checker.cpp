@@ -82,11 +82,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("outcome");
-        const QByteArray digest = "\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}";
-        QTest::newRow("newer") << 200 << "{\"version\":\"1.0.2+1\"" + digest << QStringLiteral("offer");
-        QTest::newRow("same version") << 200 << "{\"version\":\"1.0.1+2\"" + digest << QStringLiteral("latest");
-        QTest::newRow("older") << 200 << "{\"version\":\"0.9.0\"" + digest << QStringLiteral("latest");
-        QTest::newRow("server error") << 500 << "{\"version\":\"1.0.1+2\"" + digest << QStringLiteral("failed");
+        const QByteArray rest = ",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}";
+        QTest::newRow("newer") << 200 << "{\"version\":\"1.0.2+1\"" + rest << QStringLiteral("offer");
+        const QByteArray current(currentVersion.data(), qsizetype(currentVersion.size()));
+        QTest::newRow("same version") << 200 << "{\"version\":\"" + current + "\"" + rest << QStringLiteral("latest");
+        QTest::newRow("older") << 200 << "{\"version\":\"0.9.0\"" + rest << QStringLiteral("latest");
+        QTest::newRow("server error") << 500 << "{\"version\":\"1.0.2+1\"" + rest << QStringLiteral("failed");
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringLiteral("failed");
         QTest::newRow("rejected manifest") << 200 << QByteArray("{\"version\":\"1.0.1+2\"}") << QStringLiteral("failed");
     }

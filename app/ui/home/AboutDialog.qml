@@ -14,7 +14,9 @@ Dialog {
     // Seams for tests; by default what this build records and the built-in manifest address.
     property bool selfUpdate: AboutInfo.selfUpdate
     property alias manifestUrl: checker.manifestUrl
-    readonly property string dataFolder: AboutInfo.folderOf(appState.storePath)
+    readonly property string dataFolder: appState ? AboutInfo.folderOf(appState.storePath) : ""
+    // The update dialog that the last check opened, if any.
+    property UpdateDialog offer: null
     // "", "checking", "latest" or "failed"
     property string checkState: ""
 
@@ -51,6 +53,7 @@ Dialog {
             root.close()
             const dialog = updateDialog.createObject(root.parent, { info: info })
             dialog.closed.connect(() => dialog.destroy())
+            root.offer = dialog
             dialog.open()
         }
         onUpToDate: root.checkState = "latest"
@@ -128,9 +131,11 @@ Dialog {
         ColumnLayout {
             visible: root.selfUpdate
             Layout.topMargin: 12
+            Layout.preferredWidth: 440
             spacing: 8
             SectionLabel { label: qsTr("Updates") }
             RowLayout {
+                Layout.preferredWidth: 440
                 spacing: 12
                 OutlinedButton {
                     objectName: "checkForUpdatesButton"
@@ -145,6 +150,7 @@ Dialog {
                 Text {
                     objectName: "updateStatus"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0 // takes what the button leaves, and wraps
                     visible: text !== ""
                     text: root.checkState === "checking" ? qsTr("Checking…")
                         : root.checkState === "latest" ? qsTr("You have the latest version.")

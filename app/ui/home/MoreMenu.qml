@@ -8,14 +8,19 @@ IconButton {
     required property AppState appState
     // The menu, for callers that add entries of their own.
     readonly property alias menu: menu
+    readonly property alias aboutDialog: about
 
     objectName: "moreOptionsButton"
     iconName: "more_vert"
     tip: qsTr("More options")
+    // The tip would lie over the open menu.
+    ToolTip.visible: tip !== "" && !menu.visible && (hovered || visualFocus)
     onClicked: menu.open()
 
     Menu {
         id: menu
+        // Below the button, its right edge at the button's, so it opens over the list.
+        x: more.width - width
         y: more.height
         Material.background: TokensX.t.surface
         Material.foreground: TokensX.t.textBody
