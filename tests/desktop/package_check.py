@@ -69,6 +69,19 @@ def main(build, version):
         assert not extra, f"not meant for the package: {sorted(extra)}"
         assert files["./usr/bin/quorvel_path"] == "-rwxr-xr-x", files["./usr/bin/quorvel_path"]
         assert files[f"./usr/share/applications/{APP_ID}.desktop"] == "-rw-r--r--"
+
+        # The packaged program runs from the package's tree and says who updates it, as the
+        # build was configured (QP_SELF_UPDATE, OFF for the system package).
+        unpacked = os.path.join(out, "root")
+        run(["dpkg-deb", "-x", deb, unpacked])
+        cache = open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8").read()
+        self_update = re.search(r"^QP_SELF_UPDATE:BOOL=(\w+)$", cache, re.M).group(1).upper() in ("ON", "1", "TRUE", "YES")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        lines = subprocess.run([os.path.join(unpacked, "usr/bin/quorvel_path"), "--version"], capture_output=True,
+                               text=True, timeout=30, env=env, check=True).stdout.splitlines()
+        assert lines[0] == f"Quorvel Path {version}", lines
+        assert lines[1] == ("Updates itself from its publisher." if self_update
+                            else "Updated by the system's package manager."), (self_update, lines)
     print("1 passed, 0 failed")
 
 

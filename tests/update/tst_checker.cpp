@@ -13,7 +13,9 @@ class CheckerTest : public QObject {
 private slots:
     void init()
     {
-        if (!UpdateChecker::selfUpdate() && qstrcmp(QTest::currentTestFunction(), "neverAsksWithoutTheSelfUpdater") != 0)
+        const char* name = QTest::currentTestFunction();
+        if (!UpdateChecker::selfUpdate() && qstrcmp(name, "neverAsksWithoutTheSelfUpdater") != 0
+            && qstrcmp(name, "defaultsToTheBuiltInAddress") != 0)
             QSKIP("this build has no self-updater");
     }
 
