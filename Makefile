@@ -5,7 +5,7 @@ SHELL := /bin/bash
 PACKAGES := $(shell cat deps/*.txt | sed -e 's/\#.*//' | xargs)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan build-fuzz test-main test-asan test-fuzz release bench clean
+.PHONY: run test deps build build-asan build-fuzz test-main test-asan test-fuzz release bench package clean
 
 run: build
 	./build/dev/quorvel_path
@@ -47,6 +47,13 @@ test-fuzz: build-fuzz
 release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
+
+# The Debian package for a system install: optimised, installed under /usr, without the
+# self-updater (the package manager updates it) and without the tests.
+package: deps
+	cmake --preset release -B build/package -DQP_SELF_UPDATE=OFF -DQP_TESTS=OFF -DQP_BENCH=OFF >/dev/null
+	cmake --build build/package -j $(JOBS) --target package
+	@ls build/package/*.deb
 
 bench: release
 	tools/with-display ctest --test-dir build/release --output-on-failure -L bench -V

@@ -11,7 +11,11 @@
 #include "singleinstance.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "buildinfo.h"
+#include "paths/datafolder.h"
 
 #ifdef Q_OS_WIN
 #include "windows/console.h"
@@ -34,6 +38,35 @@ int fail(const QString& why)
     return 1;
 }
 
+constexpr const char* kHelp =
+    "Usage: quorvel_path [--version | --help]\n"
+    "\n"
+    "Quorvel Path leads you through a course in writing automated tests, one day at a time.\n"
+    "Started without options, it opens its window.\n"
+    "\n"
+    "Options:\n"
+    "  --version   print the version and exit\n"
+    "  -h, --help  print this help and exit\n";
+
+// Answers --version and --help before anything needs a display. Yields true when it did.
+bool answeredOnTheCommandLine(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Quorvel Path %s\n", QP_VERSION_TEXT);
+            std::fputs(QP_SELF_UPDATE ? "Updates itself from its publisher.\n"
+                                      : "Updated by the system's package manager.\n", stdout);
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+        } else {
+            continue;
+        }
+        std::fflush(stdout);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -43,10 +76,18 @@ int main(int argc, char* argv[])
         quorvel::win::openDebugConsole();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
+    if (answeredOnTheCommandLine(argc, argv)) {
+#ifdef Q_OS_WIN
+        CoUninitialize();
+#endif
+        return 0;
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorvel_path"));
     QGuiApplication::setOrganizationName(QStringLiteral("com.dornsey"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel Path"));
+    // Ties the window to the desktop entry (and its icon) where the session asks for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.dornsey.quorvel_path"));
 
     QStringList arguments;
 #ifdef Q_OS_WIN
@@ -68,7 +109,8 @@ int main(int argc, char* argv[])
     }
 
     QQmlEngine engine;
-    engine.addImportPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/qml")));
+    // data/ beside the program (build tree, portable folder), else share/quorvel-path of the prefix.
+    engine.addImportPath(QDir(quorvel::dataFolder()).filePath(QStringLiteral("qml")));
 
     QQmlComponent component(&engine);
     component.setData("import QuorvelPath\nApp {}\n", QUrl());

@@ -1,5 +1,6 @@
 #include "state/appstate.h"
 
+#include "paths/datafolder.h"
 #include "state/prefstore.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ QVariantList qsList(const std::vector<std::string>& texts)
 
 AppState::AppState(QObject* parent)
     : QObject(parent),
-      coursePath_(QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/curriculum.json")),
+      coursePath_(dataFolder() + QStringLiteral("/assets/curriculum.json")),
       storePath_(PrefStore::defaultFilePath()),
       days_(std::make_shared<const std::vector<Day>>())
 {

@@ -39,7 +39,7 @@ public:
     explicit AppState(QObject* parent = nullptr);
     ~AppState() override;
 
-    // Where the course document is read from; by default data/assets/curriculum.json beside the program.
+    // Where the course document is read from; by default assets/curriculum.json in the data folder.
     QString coursePath() const { return coursePath_; }
     void setCoursePath(const QString& path);
     // The store file; by default the per-user preference file.

@@ -25,7 +25,7 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/controls/MessageDialog.qml
   # looking after the stored progress: the save problem bar, backups, export and import
   ui/care/SaveProblemBar.qml
-  ui/care/DataMenu.qml
+  ui/care/DataActions.qml
   ui/care/RestoreDialog.qml
   # home and day list
   ui/home/Home.qml

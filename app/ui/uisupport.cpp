@@ -1,5 +1,7 @@
 #include "ui/uisupport.h"
 
+#include "paths/datafolder.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -15,7 +17,7 @@ namespace {
 
 QString loadIconFont()
 {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf");
+    const QString path = dataFolder() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf");
     int id = QFontDatabase::addApplicationFont(path);
     if (id < 0) // tests run from the build tree, where the font sits beside the module
         id = QFontDatabase::addApplicationFont(QStringLiteral(QP_FONTS_DIR "/MaterialIcons-Regular.ttf"));

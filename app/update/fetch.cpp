@@ -11,24 +11,40 @@
 
 namespace quorvel {
 
-std::optional<UpdateInfo> offerFromBody(const QByteArray& body)
+CheckResult checkBody(const QByteArray& body)
 {
+    CheckResult result;
     try {
         const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
         if (!isValidUtf8(text))
-            return std::nullopt;
+            return result;
         const Json value = parseJsonText(text);
         auto info = UpdateInfo::fromJson(value);
-        if (info && isNewer(info->version))
-            return info;
+        if (!info)
+            return result;
+        const bool newer = isNewer(info->version);
+        result.answered = true;
+        if (newer)
+            result.offer = std::move(info);
     } catch (const std::exception&) {
         // Malformed JSON or a version number too large: no update.
     }
-    return std::nullopt;
+    return result;
+}
+
+std::optional<UpdateInfo> offerFromBody(const QByteArray& body)
+{
+    return checkBody(body).offer;
 }
 
 void fetchUpdate(const QUrl& url, QObject* context, std::function<void(std::optional<UpdateInfo>)> done,
                  std::chrono::milliseconds connectTimeout)
+{
+    checkForUpdate(url, context, [done = std::move(done)](CheckResult r) { done(std::move(r.offer)); }, connectTimeout);
+}
+
+void checkForUpdate(const QUrl& url, QObject* context, std::function<void(CheckResult)> done,
+                    std::chrono::milliseconds connectTimeout)
 {
     // A client of its own, so that closing it drops every connection it opened.
     auto* client = new QNetworkAccessManager(context);
@@ -45,10 +61,10 @@ void fetchUpdate(const QUrl& url, QObject* context, std::function<void(std::opti
     connectTimer->start(connectTimeout);
 
     QObject::connect(reply, &QNetworkReply::finished, client, [client, reply, done = std::move(done)] {
-        std::optional<UpdateInfo> result;
+        CheckResult result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (reply->error() == QNetworkReply::NoError && status.isValid() && status.toInt() == 200)
-            result = offerFromBody(reply->readAll());
+            result = checkBody(reply->readAll());
         reply->abort();
         client->clearConnectionCache();
         reply->deleteLater();

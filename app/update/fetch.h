@@ -31,8 +31,21 @@ void fetchUpdate(const QUrl& url, QObject* context,
                  std::function<void(std::optional<UpdateInfo>)> done,
                  std::chrono::milliseconds connectTimeout = kManifestConnectTimeout);
 
+// What a check found: the offer of a newer version, or whether the server answered with a
+// valid manifest at all, which tells "no newer version" apart from a failed check.
+struct CheckResult {
+    std::optional<UpdateInfo> offer;
+    bool answered = false;
+};
+
+// fetchUpdate() for a check that the learner asked for, which reports a failure as such.
+void checkForUpdate(const QUrl& url, QObject* context, std::function<void(CheckResult)> done,
+                    std::chrono::milliseconds connectTimeout = kManifestConnectTimeout);
+
 // The manifest body turned into an offer: strict UTF-8, JSON, the manifest rules, newer than
 // currentVersion. Never throws.
 std::optional<UpdateInfo> offerFromBody(const QByteArray& body);
+// The same rules, telling a valid manifest of no newer version apart from a rejected body.
+CheckResult checkBody(const QByteArray& body);
 
 } // namespace quorvel

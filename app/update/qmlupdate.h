@@ -1,7 +1,8 @@
 #pragma once
 // The updater's types in QML:
 //
-//   UpdateChecker { manifestUrl: "..."; onUpdateAvailable: (info) => ... }   check() once
+//   UpdateChecker { manifestUrl: "..."; onUpdateAvailable: (info) => ... }   check() once,
+//                 checkNow() when the learner asks (then upToDate() or checkFailed() too)
 //   updateInfo    the accepted manifest, a value type with the read-only properties
 //                 version, url, sha256, notes (texts) and storeUrl (empty when absent)
 //   UpdateDialogState { info: ... }   the update dialog's state (UpdateSession) for UpdateDialog.qml
@@ -42,10 +43,13 @@ private:
 };
 
 // Asks the update server once whether a newer version is published. Silent on every failure.
+// In a build without the self-updater (QP_SELF_UPDATE off) it never asks.
 class UpdateChecker : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl manifestUrl READ manifestUrl WRITE setManifestUrl NOTIFY manifestUrlChanged)
+    Q_PROPERTY(bool selfUpdate READ selfUpdate CONSTANT)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
 
 public:
     explicit UpdateChecker(QObject* parent = nullptr);
@@ -53,20 +57,33 @@ public:
     // The address fixed at build time (QP_UPDATE_MANIFEST_URL).
     static QUrl builtInManifestUrl();
 
+    // Whether this build updates itself; recorded by the build.
+    static bool selfUpdate();
+
     QUrl manifestUrl() const { return manifestUrl_; }
     void setManifestUrl(const QUrl& url);
+    // True while a check started by checkNow() runs.
+    bool checking() const { return checking_; }
 
     // Starts the check; later calls do nothing. updateAvailable() follows when the server
     // publishes a valid manifest of a newer version, and nothing otherwise.
     Q_INVOKABLE void check();
+    // Checks now, whatever ran before (the learner asked). Ends with updateAvailable() when a
+    // newer version is published, upToDate() when the server's valid manifest names no newer
+    // one, and checkFailed() on any failure. A call while one runs does nothing.
+    Q_INVOKABLE void checkNow();
 
 signals:
     void manifestUrlChanged();
+    void checkingChanged();
     void updateAvailable(const quorvel::UpdateInfoValue& info);
+    void upToDate();
+    void checkFailed();
 
 private:
     QUrl manifestUrl_;
     bool started_ = false;
+    bool checking_ = false;
 };
 
 class UpdateDialogState : public quorvel::UpdateSession {

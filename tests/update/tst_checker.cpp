@@ -1,4 +1,5 @@
-// The QML-facing checker: the built-in address, one check per checker, and the offer it emits.
+// The QML-facing checker: the built-in address, one check per checker, the offer it emits, and
+// the check the learner asks for, which tells "nothing newer" apart from a failure.
 #include "fakeserver.h"
 #include "update/qmlupdate.h"
 
@@ -10,6 +11,30 @@ using namespace quorvel;
 class CheckerTest : public QObject {
     Q_OBJECT
 private slots:
+    void init()
+    {
+        const char* name = QTest::currentTestFunction();
+        if (!UpdateChecker::selfUpdate() && qstrcmp(name, "neverAsksWithoutTheSelfUpdater") != 0
+            && qstrcmp(name, "defaultsToTheBuiltInAddress") != 0)
+            QSKIP("this build has no self-updater");
+    }
+
+    void neverAsksWithoutTheSelfUpdater()
+    {
+        if (UpdateChecker::selfUpdate())
+            QSKIP("this build updates itself");
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {500, "{}"});
+        UpdateChecker checker;
+        checker.setManifestUrl(server.url(QStringLiteral("/version.json")));
+        checker.check();
+        checker.checkNow();
+        QVERIFY(!checker.checking());
+        QTest::qWait(300);
+        QCOMPARE(server.hits(QStringLiteral("/version.json")), 0);
+    }
+
     void defaultsToTheBuiltInAddress()
     {
         UpdateChecker checker;
@@ -52,6 +77,77 @@ private slots:
         QTRY_COMPARE(server.hits(QStringLiteral("/version.json")), 1);
         QTest::qWait(300);
         QCOMPARE(offers.count(), 0);
+    }
+
+    void checkNowTellsTheOutcome_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray rest = ",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}";
+        QTest::newRow("newer") << 200 << "{\"version\":\"1.0.2+1\"" + rest << QStringLiteral("offer");
+        const QByteArray current(currentVersion.data(), qsizetype(currentVersion.size()));
+        QTest::newRow("same version") << 200 << "{\"version\":\"" + current + "\"" + rest << QStringLiteral("latest");
+        QTest::newRow("older") << 200 << "{\"version\":\"0.9.0\"" + rest << QStringLiteral("latest");
+        QTest::newRow("server error") << 500 << "{\"version\":\"1.0.2+1\"" + rest << QStringLiteral("failed");
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringLiteral("failed");
+        QTest::newRow("rejected manifest") << 200 << QByteArray("{\"version\":\"1.0.1+2\"}") << QStringLiteral("failed");
+    }
+    void checkNowTellsTheOutcome()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {status, body});
+        UpdateChecker checker;
+        checker.setManifestUrl(server.url(QStringLiteral("/version.json")));
+        QSignalSpy offers(&checker, &UpdateChecker::updateAvailable);
+        QSignalSpy latest(&checker, &UpdateChecker::upToDate);
+        QSignalSpy failed(&checker, &UpdateChecker::checkFailed);
+        checker.checkNow();
+        QVERIFY(checker.checking());
+        QTRY_VERIFY_WITH_TIMEOUT(!checker.checking(), 10000);
+        QCOMPARE(offers.count() + latest.count() + failed.count(), 1);
+        QCOMPARE(offers.count(), outcome == QStringLiteral("offer") ? 1 : 0);
+        QCOMPARE(latest.count(), outcome == QStringLiteral("latest") ? 1 : 0);
+        QCOMPARE(failed.count(), outcome == QStringLiteral("failed") ? 1 : 0);
+    }
+
+    void checkNowRunsAgainAfterTheFirstCheck()
+    {
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"),
+                     {200, "{\"version\":\"1.0.1+2\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}"});
+        UpdateChecker checker;
+        checker.setManifestUrl(server.url(QStringLiteral("/version.json")));
+        QSignalSpy latest(&checker, &UpdateChecker::upToDate);
+        checker.check();
+        QTRY_COMPARE(server.hits(QStringLiteral("/version.json")), 1);
+        checker.checkNow();
+        checker.checkNow(); // while one runs: nothing more
+        QVERIFY(latest.wait(10000));
+        checker.checkNow();
+        QVERIFY(latest.wait(10000));
+        QCOMPARE(server.hits(QStringLiteral("/version.json")), 3);
+        checker.check(); // the once-per-run check is done
+        QTest::qWait(200);
+        QCOMPARE(server.hits(QStringLiteral("/version.json")), 3);
+    }
+
+    void failsWhenNothingAnswers()
+    {
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        const QUrl url = server.url(QStringLiteral("/version.json"));
+        server.close(); // the port refuses connections now
+        UpdateChecker checker;
+        checker.setManifestUrl(url);
+        QSignalSpy failed(&checker, &UpdateChecker::checkFailed);
+        checker.checkNow();
+        QVERIFY(failed.wait(10000));
     }
 };
 

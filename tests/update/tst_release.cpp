@@ -88,6 +88,8 @@ private slots:
         QCOMPARE(read(unpacked + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf")), QByteArray("font"));
         QCOMPARE(read(unpacked + QStringLiteral("/Qt6Core.dll")), QByteArray("qt core"));
         QCOMPARE(read(unpacked + QStringLiteral("/platforms/qwindows.dll")), QByteArray("platform plugin"));
+        const QByteArray readme = read(unpacked + QStringLiteral("/README.txt"));
+        QVERIFY2(readme.contains("Quorvel Path 1.0.1+2") && readme.contains("./quorvel_path"), readme.constData());
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/CMakeCache.txt")));
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/app")));
 

@@ -46,7 +46,7 @@ Rectangle {
             AmberBar {}
             Item {
                 width: parent.width - 16
-                height: Math.max(title.implicitHeight, more.height)
+                height: Math.max(title.implicitHeight, moreMenu.implicitHeight)
                 Text {
                     id: title
                     anchors.verticalCenter: parent.verticalCenter
@@ -57,9 +57,8 @@ Rectangle {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
-                DataMenu {
-                    id: more
-                    objectName: "moreOptions"
+                MoreMenu {
+                    id: moreMenu
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     appState: dayList.appState

@@ -5,15 +5,15 @@ import QtCore
 import QtQuick.Dialogs
 import QuorvelPath
 
-// The overflow button of the home header, with what the learner can do with their stored
-// progress: restore a backup, export it to a file, import it from one.
-IconButton {
+// What the learner can do with their stored progress: restore a backup, export it to a file,
+// import it from one. The menu that offers these calls the three functions.
+Item {
     id: root
     required property AppState appState
 
-    iconName: "more_vert"
-    tip: qsTr("More options")
-    onClicked: menu.open()
+    function restoreBackup() { restoreDialog.open() }
+    function exportProgress() { exportDialog.open() }
+    function importProgress() { importDialog.open() }
 
     function say(text) { UiSupport.showMessage(text, 4000) }
 
@@ -24,27 +24,6 @@ IconButton {
         onExported: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The progress could not be exported"), message)
         onImportChecked: (ok, message) => ok ? confirmImport.open() : problem.show(qsTr("The file could not be imported"), message + " " + qsTr("Your progress is unchanged."))
         onImported: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The file could not be imported"), message)
-    }
-
-    Menu {
-        id: menu
-        objectName: "moreMenu"
-        y: root.height
-        MenuItem {
-            text: qsTr("Restore from a backup…")
-            enabled: root.appState.hasStore
-            onTriggered: restoreDialog.open()
-        }
-        MenuItem {
-            text: qsTr("Export progress…")
-            enabled: root.appState.hasStore
-            onTriggered: exportDialog.open()
-        }
-        MenuItem {
-            text: qsTr("Import progress…")
-            enabled: root.appState.hasStore
-            onTriggered: importDialog.open()
-        }
     }
 
     RestoreDialog {

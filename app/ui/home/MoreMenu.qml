@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QuorvelPath
+
+// The home header's overflow button and its menu.
+IconButton {
+    id: more
+    required property AppState appState
+    // The menu, for callers that add entries of their own.
+    readonly property alias menu: menu
+    readonly property alias aboutDialog: about
+
+    objectName: "moreOptionsButton"
+    iconName: "more_vert"
+    tip: qsTr("More options")
+    // The tip would lie over the open menu.
+    ToolTip.visible: tip !== "" && !menu.visible && (hovered || visualFocus)
+    onClicked: menu.open()
+
+    Menu {
+        id: menu
+        // Below the button, its right edge at the button's, so it opens over the list.
+        x: more.width - width
+        y: more.height
+        Material.background: TokensX.t.surface
+        Material.foreground: TokensX.t.textBody
+
+        MenuItem {
+            objectName: "restoreMenuItem"
+            text: qsTr("Restore from a backup…")
+            enabled: more.appState.hasStore
+            onTriggered: dataActions.restoreBackup()
+        }
+        MenuItem {
+            objectName: "exportMenuItem"
+            text: qsTr("Export progress…")
+            enabled: more.appState.hasStore
+            onTriggered: dataActions.exportProgress()
+        }
+        MenuItem {
+            objectName: "importMenuItem"
+            text: qsTr("Import progress…")
+            enabled: more.appState.hasStore
+            onTriggered: dataActions.importProgress()
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "aboutMenuItem"
+            text: qsTr("About Quorvel Path")
+            onTriggered: about.open()
+        }
+    }
+
+    DataActions {
+        id: dataActions
+        appState: more.appState
+    }
+    AboutDialog {
+        id: about
+        appState: more.appState
+    }
+}
