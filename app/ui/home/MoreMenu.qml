@@ -28,19 +28,19 @@ IconButton {
         MenuItem {
             objectName: "restoreMenuItem"
             text: qsTr("Restore from a backup…")
-            enabled: more.appState.hasStore
+            enabled: more.appState?.hasStore ?? false
             onTriggered: dataActions.restoreBackup()
         }
         MenuItem {
             objectName: "exportMenuItem"
             text: qsTr("Export progress…")
-            enabled: more.appState.hasStore
+            enabled: more.appState?.hasStore ?? false
             onTriggered: dataActions.exportProgress()
         }
         MenuItem {
             objectName: "importMenuItem"
             text: qsTr("Import progress…")
-            enabled: more.appState.hasStore
+            enabled: more.appState?.hasStore ?? false
             onTriggered: dataActions.importProgress()
         }
         MenuSeparator {}
