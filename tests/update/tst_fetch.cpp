@@ -41,7 +41,7 @@ class FetchTest : public QObject {
     {
         Outcome out;
         QObject context;
-        fetchUpdate(url, &context, [&](std::optional<UpdateInfo> info) {
+        fetchUpdate({url}, &context, [&](std::optional<UpdateInfo> info) {
             out.delivered = true;
             out.info = std::move(info);
         }, connectTimeout);
@@ -175,7 +175,7 @@ private slots:
         bool called = false;
         {
             QObject context;
-            fetchUpdate(server.url(QStringLiteral("/version.json")), &context, [&](auto) { called = true; });
+            fetchUpdate({server.url(QStringLiteral("/version.json"))}, &context, [&](auto) { called = true; });
         }
         QTest::qWait(300);
         QVERIFY(!called);
