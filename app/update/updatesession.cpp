@@ -65,7 +65,8 @@ QString downloadFailed(int status)
 bool packageVersionMatches(const QByteArray& content, std::string_view announced)
 {
     try {
-        const QByteArray line = content.left(content.indexOf('\n'));
+        const qsizetype end = content.indexOf('\n');
+        const QByteArray line = end < 0 ? content : content.left(end);
         const auto inPackage = parseVersion(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
         const auto inManifest = parseVersion(announced);
         return inPackage && inManifest && *inPackage == *inManifest;
