@@ -118,6 +118,8 @@ Rectangle {
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
+        // The last install was rolled back: say so once.
+        onInstallFailed: (message) => snackbar.show(message, 10000)
     }
     Component {
         id: updateDialog

@@ -3,10 +3,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <charconv>
-#include <regex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace quorvel {
 
@@ -69,16 +70,37 @@ std::int64_t toComponent(std::string_view digits)
     return value;
 }
 
-const std::regex& versionPattern()
+bool isDigit(char c)
 {
-    static const std::regex re(R"(^(\d+)\.(\d+)\.(\d+)(?:\+(\d+))?$)", std::regex::ECMAScript);
-    return re;
+    return c >= '0' && c <= '9';
 }
 
-const std::regex& digestPattern()
+bool isHexDigit(char c)
 {
-    static const std::regex re("^[0-9a-fA-F]{64}$", std::regex::ECMAScript);
-    return re;
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Takes a run of one or more ASCII digits from the front of `s`; empty when there is none.
+std::string_view takeDigits(std::string_view& s)
+{
+    std::size_t n = 0;
+    while (n < s.size() && isDigit(s[n]))
+        ++n;
+    const std::string_view digits = s.substr(0, n);
+    s.remove_prefix(n);
+    return digits;
+}
+
+// ^[0-9a-fA-F]{64}$
+bool isDigest(std::string_view s)
+{
+    if (s.size() != 64)
+        return false;
+    for (char c : s) {
+        if (!isHexDigit(c))
+            return false;
+    }
+    return true;
 }
 
 const std::string* stringAt(const Json& j, const char* key)
@@ -89,9 +111,11 @@ const std::string* stringAt(const Json& j, const char* key)
     return it->get_ptr<const std::string*>();
 }
 
-bool acceptablePackageUrl(const std::string& text)
+} // namespace
+
+bool isAcceptablePackageUrl(std::string_view text)
 {
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
     if (!url.isValid())
         return false;
     // QUrl keeps scheme and host in lower case, so these tests ignore case.
@@ -103,19 +127,35 @@ bool acceptablePackageUrl(const std::string& text)
            && (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1"));
 }
 
-} // namespace
-
 std::optional<VersionTuple> parseVersion(std::string_view text)
 {
-    const std::string trimmed(trimWhiteSpace(text));
-    std::smatch m;
-    if (!std::regex_match(trimmed, m, versionPattern()))
+    // Read by hand, in one pass: a pattern matcher that recurses per character would overflow
+    // the stack on a long enough text.
+    if (text.size() > kMaxVersionLength)
         return std::nullopt;
-    VersionTuple v{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto& group = m[i + 1];
-        v[i] = group.matched ? toComponent(std::string_view(&*group.first, group.length())) : 0;
+    std::string_view s = trimWhiteSpace(text);
+    std::array<std::string_view, 4> groups{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        groups[i] = takeDigits(s);
+        if (groups[i].empty())
+            return std::nullopt;
+        if (i < 2) {
+            if (s.empty() || s.front() != '.')
+                return std::nullopt;
+            s.remove_prefix(1);
+        }
     }
+    if (!s.empty()) {
+        if (s.front() != '+')
+            return std::nullopt;
+        s.remove_prefix(1);
+        groups[3] = takeDigits(s);
+        if (groups[3].empty() || !s.empty())
+            return std::nullopt;
+    }
+    VersionTuple v{};
+    for (std::size_t i = 0; i < 4; ++i)
+        v[i] = groups[i].empty() ? 0 : toComponent(groups[i]);
     return v;
 }
 
@@ -133,6 +173,110 @@ std::string_view withoutBuild(std::string_view version)
     return version.substr(0, version.find('+'));
 }
 
+namespace {
+
+// The members of a manifest, in the order they are written.
+constexpr std::array<const char*, 5> kManifestKeys{"version", "url", "sha256", "storeUrl", "notes"};
+
+// Collects the top-level members of a manifest as the parser reads them; nothing nested is kept.
+class ManifestReader {
+public:
+    using Sax = nlohmann::json;
+
+    bool null() { return scalar(); }
+    bool boolean(bool) { return scalar(); }
+    bool number_integer(Sax::number_integer_t) { return scalar(); }
+    bool number_unsigned(Sax::number_unsigned_t) { return scalar(); }
+    bool number_float(Sax::number_float_t, const Sax::string_t&) { return scalar(); }
+    bool binary(Sax::binary_t&) { return scalar(); }
+    bool string(Sax::string_t& value)
+    {
+        if (depth_ == 1 && slot_)
+            members_[*slot_].emplace(std::move(value));
+        slot_.reset();
+        return true;
+    }
+    bool start_object(std::size_t)
+    {
+        if (depth_ == 0)
+            topIsObject_ = true;
+        container();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        container();
+        return true;
+    }
+    bool end_object()
+    {
+        --depth_;
+        return true;
+    }
+    bool end_array()
+    {
+        --depth_;
+        return true;
+    }
+    bool key(Sax::string_t& name)
+    {
+        slot_.reset();
+        if (depth_ != 1)
+            return true;
+        for (std::size_t i = 0; i < kManifestKeys.size(); ++i) {
+            if (name == kManifestKeys[i])
+                slot_ = i;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Json result() const
+    {
+        if (!topIsObject_)
+            return Json();
+        Json j = Json::object();
+        for (std::size_t i = 0; i < kManifestKeys.size(); ++i) {
+            if (members_[i])
+                j[kManifestKeys[i]] = *members_[i] ? Json(**members_[i]) : Json();
+        }
+        return j;
+    }
+
+private:
+    // A value other than a string for the member just named.
+    bool scalar()
+    {
+        if (depth_ == 1 && slot_)
+            members_[*slot_].emplace();
+        slot_.reset();
+        return true;
+    }
+    void container()
+    {
+        scalar();
+        ++depth_;
+    }
+
+    std::size_t depth_ = 0;
+    bool topIsObject_ = false;
+    std::optional<std::size_t> slot_;
+    // Per member: absent, present but not a string (an empty inner value), or its string.
+    std::array<std::optional<std::optional<std::string>>, 5> members_{};
+};
+
+} // namespace
+
+Json decodeManifest(std::string_view text)
+{
+    if (!isValidUtf8(text))
+        throw std::runtime_error("the manifest is not valid UTF-8");
+    ManifestReader reader;
+    if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true))
+        throw std::runtime_error("the manifest is not JSON");
+    return reader.result();
+}
+
 std::optional<UpdateInfo> UpdateInfo::fromJson(const Json& j)
 {
     if (!j.is_object())
@@ -144,9 +288,9 @@ std::optional<UpdateInfo> UpdateInfo::fromJson(const Json& j)
     const std::string* sha256 = stringAt(j, "sha256");
     if (!url || !sha256)
         return std::nullopt;
-    if (!std::regex_match(*sha256, digestPattern()))
+    if (!isDigest(*sha256))
         return std::nullopt;
-    if (!acceptablePackageUrl(*url))
+    if (!isAcceptablePackageUrl(*url))
         return std::nullopt;
 
     UpdateInfo info;

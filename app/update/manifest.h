@@ -14,13 +14,17 @@ namespace quorvel {
 // and tools/release reads it from the build folder, where the build records it.
 inline constexpr std::string_view currentVersion = "1.0.1+2";
 
+// Longer version texts are not read at all: no real version comes near this length.
+inline constexpr std::size_t kMaxVersionLength = 256;
+
 // Major, minor, patch, build.
 using VersionTuple = std::array<std::int64_t, 4>;
 
 // Trims white space (the Unicode White_Space characters) from both ends, then matches
 // ^(\d+)\.(\d+)\.(\d+)(?:\+(\d+))?$ with ASCII digits; a missing build number counts as 0.
-// Yields nothing when the text does not match. Throws std::out_of_range when a component does
-// not fit a 64-bit signed integer.
+// Yields nothing when the text does not match or is longer than kMaxVersionLength bytes. Throws
+// std::out_of_range when a component does not fit a 64-bit signed integer. Linear in the text,
+// with no recursion.
 std::optional<VersionTuple> parseVersion(std::string_view text);
 
 // True when `version` is strictly newer than currentVersion; false when either does not parse.
@@ -29,6 +33,19 @@ bool isNewer(std::string_view version);
 
 // The text up to the first plus sign: "1.2.0+7" gives "1.2.0". The dialog shows versions so.
 std::string_view withoutBuild(std::string_view version);
+
+// The rule for a package address: a URI in strict form whose scheme is https, or http when the
+// host is exactly localhost or 127.0.0.1 (scheme and host compared case-insensitively).
+// tools/release applies this same function to the addresses it publishes.
+bool isAcceptablePackageUrl(std::string_view url);
+
+// Decodes a manifest body in one linear pass without building the document: the text must be
+// one complete JSON value in valid UTF-8. Of a top-level object only the five members that the
+// manifest defines are kept, each as its string, or as null when it holds any other value
+// (fromJson treats both alike); the last of repeated members counts. Nested values are skipped
+// however many members or levels they have. A top level other than an object gives null.
+// Throws std::runtime_error when the text is not JSON.
+Json decodeManifest(std::string_view text);
 
 // An accepted update manifest.
 struct UpdateInfo {

@@ -12,9 +12,12 @@ public:
     void unpack(const QString& archive, const QString& folder, QObject* context, StepCallback done) override;
 
     // install.sh, started as: sh install.sh <pid> <src> <dst> <exe>. It appends everything it
-    // prints to install.log beside <src>, waits at most 30 seconds for <pid> to end, copies
-    // everything in <src> into <dst> and starts <exe> in a session of its own. The four values
-    // arrive as arguments and are never part of the script's text.
+    // prints to install.log beside <src>, waits at most 30 seconds for <pid> to end, backs up
+    // <dst> into "backup" beside <src>, copies everything in <src> into <dst> and starts <exe>
+    // in a session of its own. When the backup or the copy fails, it removes what the package
+    // added, puts every old file back, writes the reason on one line to install.status beside
+    // <src> and starts the old <exe>: the new program starts only after a complete copy. The
+    // four values arrive as arguments and are never part of the script's text.
     QString scriptName() const override;
     QByteArray scriptText() const override;
 

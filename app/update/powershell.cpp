@@ -10,10 +10,21 @@ namespace quorvel {
 
 namespace powershell {
 
+bool isSingleQuote(QChar c)
+{
+    // PowerShell ends a single-quoted literal at any of these: ' and U+2018 to U+201B.
+    return c == QLatin1Char('\'') || (c.unicode() >= 0x2018 && c.unicode() <= 0x201B);
+}
+
 QString quote(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        out.append(c);
+        if (isSingleQuote(c))
+            out.append(c);
+    }
     return out;
 }
 
@@ -37,10 +48,47 @@ QByteArray installScript()
 {
     return QByteArrayLiteral(
         "param([int]$AppPid, [string]$Src, [string]$Dst, [string]$Exe)\n"
-        "Start-Transcript -Path (Join-Path (Split-Path $Src) 'install.log') | Out-Null\n"
+        "$Work = [IO.Path]::GetDirectoryName($Src)\n"
+        "$Backup = [IO.Path]::Combine($Work, 'backup')\n"
+        "Start-Transcript -LiteralPath ([IO.Path]::Combine($Work, 'install.log')) | Out-Null\n"
         "Wait-Process -Id $AppPid -Timeout 30 -ErrorAction SilentlyContinue\n"
-        "Copy-Item -Path (Join-Path $Src '*') -Destination $Dst -Recurse -Force\n"
-        "Start-Process -FilePath $Exe\n");
+        "$ErrorActionPreference = 'Stop'\n"
+        "$Step = 'backup'\n"
+        "try {\n"
+        "  Copy-Item -LiteralPath $Dst -Destination $Backup -Recurse -Force\n"
+        "  $Step = 'copy'\n"
+        "  Get-ChildItem -LiteralPath $Src -Force | Copy-Item -Destination $Dst -Recurse -Force\n"
+        "  $Step = 'done'\n"
+        "} catch {\n"
+        "  $Reason = $_.Exception.Message\n"
+        "  Write-Output \"Not installed: $Reason\"\n"
+        "  if ($Step -eq 'copy') {\n"
+        "    $Reason = 'the new files could not be copied (' + $Reason + ')'\n"
+        "    try {\n"
+        "      $From = (Get-Item -LiteralPath $Src).FullName\n"
+        "      Get-ChildItem -LiteralPath $Src -Recurse -Force | ForEach-Object {\n"
+        "        $Rel = $_.FullName.Substring($From.Length)\n"
+        "        if (-not (Test-Path -LiteralPath ($Backup + $Rel))) {\n"
+        "          Remove-Item -LiteralPath ($Dst + $Rel) -Recurse -Force -ErrorAction SilentlyContinue\n"
+        "        }\n"
+        "      }\n"
+        "      Get-ChildItem -LiteralPath $Backup -Force | Copy-Item -Destination $Dst -Recurse -Force\n"
+        "      Write-Output 'Old files restored'\n"
+        "    } catch {\n"
+        "      $Reason = $Reason + '; some old files could not be restored (see install.log)'\n"
+        "      Write-Output \"Not restored: $($_.Exception.Message)\"\n"
+        "    }\n"
+        "  } else {\n"
+        "    $Reason = 'the app folder could not be backed up (' + $Reason + ')'\n"
+        "  }\n"
+        "  try {\n"
+        "    Set-Content -LiteralPath ([IO.Path]::Combine($Work, 'install.status')) -Value $Reason -Encoding UTF8\n"
+        "  } catch {\n"
+        "    Write-Output \"No status file: $($_.Exception.Message)\"\n"
+        "  }\n"
+        "}\n"
+        "if ($Step -eq 'done') { Remove-Item -LiteralPath $Backup -Recurse -Force -ErrorAction SilentlyContinue }\n"
+        "[void][Diagnostics.Process]::Start($Exe)\n");
 }
 
 QStringList installArguments(const InstallLaunch& launch)

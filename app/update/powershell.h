@@ -12,7 +12,9 @@ namespace powershell {
 
 inline constexpr char kProgram[] = "powershell.exe";
 
-// Doubles every single quote, so that the text can stand inside a single-quoted literal.
+// Doubles every single quote, so that the text can stand inside a single-quoted literal: the
+// apostrophe and U+2018 to U+201B, each of which PowerShell takes as a quote; each is doubled
+// with itself, which keeps the character.
 QString quote(const QString& text);
 
 // (Get-FileHash -Algorithm SHA256 -LiteralPath '<file>').Hash
@@ -24,7 +26,11 @@ QString expandCommand(const QString& archive, const QString& folder);
 // The arguments that run one command: -NoProfile -Command <command>.
 QStringList commandArguments(const QString& command);
 
-// install.ps1: five lines, each ended by a line feed.
+// install.ps1, each line ended by a line feed. It waits for the program to end, backs up the
+// app folder into "backup" in the work folder, copies the new files over it and starts the
+// program. When the backup or the copy fails it removes what the package added, puts the old
+// files back, writes the reason to install.status in the work folder and starts the old program.
+// Stops at the first error (-ErrorAction Stop); every path is taken literally.
 QByteArray installScript();
 
 // The fifteen arguments that start install.ps1 hidden with its four named parameters.

@@ -1,16 +1,29 @@
 #include "update/qmlupdate.h"
 
+#include "update/endpoint.h"
 #include "update/fetch.h"
+#include "update/workfolders.h"
 
 #include "buildinfo.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace quorvel {
 
-UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent), manifestUrl_(builtInManifestUrl()) {}
+UpdateChecker::UpdateChecker(QObject* parent)
+    : QObject(parent), manifestUrl_(builtInManifestUrl()), publicKey_(builtInPublicKey())
+{
+}
 
 QUrl UpdateChecker::builtInManifestUrl()
 {
-    return QUrl(QString::fromUtf8(QP_UPDATE_MANIFEST_URL));
+    return QUrl(QString::fromUtf8(quorvel_update_manifest_url()));
+}
+
+QByteArray UpdateChecker::builtInPublicKey()
+{
+    return QByteArray(quorvel_update_public_key());
 }
 
 void UpdateChecker::setManifestUrl(const QUrl& url)
@@ -18,6 +31,22 @@ void UpdateChecker::setManifestUrl(const QUrl& url)
     if (url == manifestUrl_)
         return;
     manifestUrl_ = url;
+    emit manifestUrlChanged();
+}
+
+void UpdateChecker::setPublicKey(const QByteArray& key)
+{
+    if (key == publicKey_)
+        return;
+    publicKey_ = key;
+    emit manifestUrlChanged();
+}
+
+void UpdateChecker::setTempFolder(const QString& folder)
+{
+    if (folder == tempFolder_)
+        return;
+    tempFolder_ = folder;
     emit manifestUrlChanged();
 }
 
@@ -31,7 +60,17 @@ void UpdateChecker::check()
     if (started_ || !selfUpdate())
         return;
     started_ = true;
-    fetchUpdate(manifestUrl_, this, [this](std::optional<UpdateInfo> info) {
+    // Removing old packages and unpacked copies may take a while: off the UI thread.
+    auto* tidy = new QFutureWatcher<QString>(this);
+    connect(tidy, &QFutureWatcher<QString>::finished, this, [this, tidy] {
+        const QString message = tidy->result();
+        tidy->deleteLater();
+        if (!message.isEmpty())
+            emit installFailed(message);
+    });
+    tidy->setFuture(QtConcurrent::run([folder = tempFolder_] { return tidyWorkFolders(folder); }));
+
+    fetchUpdate({manifestUrl_, publicKey_}, this, [this](std::optional<UpdateInfo> info) {
         if (info)
             emit updateAvailable(UpdateInfoValue(std::move(*info)));
     });
@@ -44,7 +83,7 @@ void UpdateChecker::checkNow()
     started_ = true; // the check once per run is done by this one
     checking_ = true;
     emit checkingChanged();
-    checkForUpdate(manifestUrl_, this, [this](CheckResult result) {
+    checkForUpdate({manifestUrl_, publicKey_}, this, [this](CheckResult result) {
         checking_ = false;
         emit checkingChanged();
         if (result.offer)

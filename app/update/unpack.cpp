@@ -7,6 +7,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,18 @@ const char* pathnameOf(archive_entry* e)
     return name ? name : archive_entry_pathname(e);
 }
 
-QString copyData(archive* in, archive* out)
+QString tooManyEntries(qint64 limit)
+{
+    return QStringLiteral("The update package holds more than %1 entries, so it was not unpacked.").arg(limit);
+}
+
+QString tooLarge(qint64 limit)
+{
+    return QStringLiteral("The update package unpacks to more than %1 bytes, so it was not unpacked.").arg(limit);
+}
+
+// Copies one entry's content, adding it to `written`; stops once that passes `limit`.
+QString copyData(archive* in, archive* out, qint64& written, qint64 limit)
 {
     const void* buffer = nullptr;
     size_t size = 0;
@@ -66,10 +78,15 @@ QString copyData(archive* in, archive* out)
             return {};
         if (r != ARCHIVE_OK)
             return libraryError(in);
+        written += static_cast<qint64>(size);
+        if (written > limit)
+            return tooLarge(limit);
         if (archive_write_data_block(out, buffer, size, offset) < ARCHIVE_WARN)
             return libraryError(out);
     }
 }
+
+QString unpackInto(const QString& archivePath, const QString& folder, const UnpackLimits& limits);
 
 } // namespace
 
@@ -89,8 +106,23 @@ bool isContainedPath(std::string_view path)
     return true;
 }
 
-QString unpackZip(const QString& archivePath, const QString& folder)
+QString unpackZip(const QString& archivePath, const QString& folder, const UnpackLimits& limits)
 {
+    const bool existed = QFileInfo::exists(folder);
+    QString error = unpackInto(archivePath, folder, limits);
+    if (!error.isEmpty() && !existed)
+        QDir(folder).removeRecursively();
+    return error;
+}
+
+namespace {
+
+QString unpackInto(const QString& archivePath, const QString& folder, const UnpackLimits& limits)
+{
+    const qint64 archiveSize = QFileInfo(archivePath).size();
+    const qint64 byteLimit = std::min(limits.bytes, std::max<qint64>(archiveSize, 0) * limits.ratio);
+    qint64 entries = 0;
+    qint64 written = 0;
     if (!QDir().mkpath(folder))
         return QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
     // Writing through links is refused below; the folder's own path is resolved first so that a
@@ -113,6 +145,8 @@ QString unpackZip(const QString& archivePath, const QString& folder)
             break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
             return libraryError(in.get());
+        if (++entries > limits.entries)
+            return tooManyEntries(limits.entries);
 
         const std::string name = normalSeparators(pathnameOf(entry));
         if (!isContainedPath(name))
@@ -144,7 +178,7 @@ QString unpackZip(const QString& archivePath, const QString& folder)
 
         if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
             return libraryError(out.get());
-        if (QString error = copyData(in.get(), out.get()); !error.isEmpty())
+        if (QString error = copyData(in.get(), out.get(), written, byteLimit); !error.isEmpty())
             return error;
         if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN)
             return libraryError(out.get());
@@ -153,5 +187,7 @@ QString unpackZip(const QString& archivePath, const QString& folder)
         return libraryError(out.get());
     return {};
 }
+
+} // namespace
 
 } // namespace quorvel

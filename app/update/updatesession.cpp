@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace quorvel {
 
@@ -60,6 +61,19 @@ QString downloadFailed(int status)
     return QStringLiteral("Download failed (HTTP %1)").arg(status);
 }
 } // namespace updatetext
+
+bool packageVersionMatches(const QByteArray& content, std::string_view announced)
+{
+    try {
+        const qsizetype end = content.indexOf('\n');
+        const QByteArray line = end < 0 ? content : content.left(end);
+        const auto inPackage = parseVersion(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        const auto inManifest = parseVersion(announced);
+        return inPackage && inManifest && *inPackage == *inManifest;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 namespace {
 
@@ -210,6 +224,12 @@ private:
                 return fail(r.message);
             if (!QFileInfo(QDir(newFolder).filePath(QFileInfo(exe_).fileName())).isFile())
                 return fail(text(updatetext::kMissingApp));
+            // The package must be the version the manifest announced: an older package served
+            // under a newer number is not installed.
+            QFile version(QDir(newFolder).filePath(QLatin1String(kPackageVersionFile)));
+            if (!version.open(QIODevice::ReadOnly)
+                || !packageVersionMatches(version.read(kMaxVersionLength + 2), info_.version))
+                return fail(text(updatetext::kWrongVersion));
             install(newFolder);
         });
     }

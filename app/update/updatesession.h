@@ -57,8 +57,17 @@ inline constexpr char kCantWrite[] =
     "version manually.";
 inline constexpr char kChecksum[] = "The downloaded file did not match its checksum, so it was not installed.";
 inline constexpr char kMissingApp[] = "The update package is missing the app.";
+inline constexpr char kWrongVersion[] = "The package does not match the announced version.";
 QString downloadFailed(int status);  // Download failed (HTTP <status>)
 } // namespace updatetext
+
+// The file at the top of every package that names the version it holds (tools/release writes
+// it); after unpacking it must name the manifest's version.
+inline constexpr char kPackageVersionFile[] = "quorvel_version.txt";
+
+// True when the first line of `content` is the same version as `announced` (both parsed as
+// versions; white space around them does not count).
+bool packageVersionMatches(const QByteArray& content, std::string_view announced);
 
 class UpdateAttempt;
 

@@ -1,19 +1,19 @@
-"""The whole update, with the real program: it finds a newer version on the loopback manifest
-server, the learner presses "Update now", the program ends with code 0, the install script
-replaces the files in the app folder and starts the new version, and the store is untouched.
+"""The whole update, with the real program: it finds a newer version, published by tools/release
+with a signed manifest, on a loopback server; the learner presses "Update now", the program ends
+with code 0, the install script replaces the files in the app folder and starts the new version,
+and the store is untouched.
 
-    e2e_update.py BUILD_DIR
+    e2e_update.py BUILD_DIR TEST_ENDPOINT_LIBRARY RELEASE_TOOL
 
 The program runs from a copy of the build's runtime layout in a temporary app folder (whose name
-holds a single quote), with its own user data folder and temporary folder. It must have been
-built with QP_UPDATE_MANIFEST_URL=http://127.0.0.1:47615/version.json (the dev preset). The key
-press goes to the window on the X display that tools/with-display provides, through xdotool: the
-dialog gives its main button the keyboard focus, and Return presses it.
+holds a single quote), with its own user data folder and temporary folder. In that copy the
+update endpoint library is the test build TEST_ENDPOINT_LIBRARY, which takes the manifest address
+(on a port chosen for this run) and the public key from the environment. The key press goes to
+the window on the X display that tools/with-display provides, through xdotool: the dialog gives
+its main button the keyboard focus, and Return presses it.
 """
 import glob
-import hashlib
 import http.server
-import io
 import json
 import os
 import shutil
@@ -22,10 +22,9 @@ import sys
 import tempfile
 import threading
 import time
-import zipfile
 
-PORT = 47615
 TITLE = "Quorvel Path"
+ENDPOINT = "libquorvel_update_endpoint.so"
 
 # The new version: a program that records that it ran, and a data file the old one lacks.
 NEW_PROGRAM = b'#!/bin/sh\necho "restarted $#" > "$(dirname "$0")/restarted"\n'
@@ -36,18 +35,31 @@ STORE = {
 }
 
 
-def package_bytes():
-    buf = io.BytesIO()
-    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
-        exe = zipfile.ZipInfo("quorvel_path", date_time=(2024, 1, 1, 0, 0, 0))
-        exe.external_attr = 0o100755 << 16
-        exe.create_system = 3
-        z.writestr(exe, NEW_PROGRAM)
-        z.writestr("data/assets/new-version.txt", NEW_DATA)
-    return buf.getvalue()
+def publish(release_tool, root, url):
+    """The new version's build folder, published with tools/release: (package, manifest, signature, public key)."""
+    build = os.path.join(root, "new-build")
+    files = {"quorvel_path": NEW_PROGRAM, "quorvel_version.txt": b"1.0.2\n", "quorvel_public_key.txt": b"\n",
+             "data/assets/new-version.txt": NEW_DATA, "data/qml/QuorvelPath/qmldir": b"module QuorvelPath\n",
+             "data/fonts/font.ttf": b"font"}
+    for rel, content in files.items():
+        path = os.path.join(build, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content)
+    os.chmod(os.path.join(build, "quorvel_path"), 0o755)
+    key = os.path.join(root, "release.key")
+    out = subprocess.run([sys.executable, release_tool, "keygen", key], capture_output=True, text=True, check=True).stdout
+    public = out.split("-DQP_UPDATE_PUBLIC_KEY=")[1].split()[0]
+    subprocess.run([sys.executable, release_tool, build, "--url", url, "--key", key, "--notes", "End-to-end update.",
+                    "--out", os.path.join(root, "out")], capture_output=True, check=True)
+    published = {}
+    for name in (url.rsplit("/", 1)[1], "version.json", "version.json.sig"):
+        with open(os.path.join(root, "out", name), "rb") as f:
+            published[name] = f.read()
+    return published[url.rsplit("/", 1)[1]], published["version.json"], published["version.json.sig"], public
 
 
-def owned_by(pid, client_port):
+def owned_by(pid, client_port, server_port):
     """Whether the connection from `client_port` to the server is a socket of process `pid`."""
     inodes = set()
     for table in ("/proc/net/tcp", "/proc/net/tcp6"):
@@ -57,7 +69,7 @@ def owned_by(pid, client_port):
                 for line in f:
                     fields = line.split()
                     local, remote = fields[1], fields[2]
-                    if int(local.rsplit(":", 1)[1], 16) == client_port and int(remote.rsplit(":", 1)[1], 16) == PORT:
+                    if int(local.rsplit(":", 1)[1], 16) == client_port and int(remote.rsplit(":", 1)[1], 16) == server_port:
                         inodes.add(f"socket:[{fields[9]}]")
         except OSError:
             pass
@@ -78,19 +90,18 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, files):
-        self.files = files
+    def __init__(self):
+        self.files = {}
         self.requests = []
         self.program_pid = None
-        super().__init__(("127.0.0.1", PORT), Handler)
+        super().__init__(("127.0.0.1", 0), Handler)  # a port chosen for this run
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        # Other programs built with the same manifest address may run on this machine at the same
-        # time: only the program under test is offered the update.
+        # Only the program under test is offered the update.
         pid = self.server.program_pid
-        if pid is None or not owned_by(pid, self.client_address[1]):
+        if pid is None or not owned_by(pid, self.client_address[1], self.server.server_address[1]):
             self.send_error(404)
             return
         self.server.requests.append(self.path)
@@ -117,32 +128,33 @@ def wait_for(predicate, timeout, what):
     raise AssertionError(f"timed out waiting for {what}")
 
 
-def copy_runtime(build, app):
+def copy_runtime(build, app, endpoint):
     os.makedirs(app)
     shutil.copy2(os.path.join(build, "quorvel_path"), app)
     for folder in ("qml", "assets", "fonts"):
         shutil.copytree(os.path.join(build, "data", folder), os.path.join(app, "data", folder))
+    # The test build of the update endpoint in place of the built-in one.
+    shutil.copy2(endpoint, os.path.join(app, "data", "qml", "QuorvelPath", ENDPOINT))
 
 
-def main(build):
-    package = package_bytes()
-    manifest = json.dumps({
-        "version": "1.0.2",
-        "url": f"http://127.0.0.1:{PORT}/update.zip",
-        "sha256": hashlib.sha256(package).hexdigest().upper(),
-        "notes": "End-to-end update.",
-    }).encode()
-    server = Server({"/version.json": manifest, "/update.zip": package})
+def main(build, endpoint, release_tool):
+    server = Server()
+    port = server.server_address[1]
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
     root = tempfile.mkdtemp(prefix="qp-e2e-update-")
     proc = None
     try:
+        package, manifest, signature, public_key = publish(
+            release_tool, root, f"http://127.0.0.1:{port}/quorvel_path-1.0.2.zip")
+        assert json.loads(manifest)["version"] == "1.0.2"
+        server.files = {"/version.json": manifest, "/version.json.sig": signature,
+                        "/quorvel_path-1.0.2.zip": package}
         app = os.path.join(root, "Ann's app")
         data_home = os.path.join(root, "data")
         tmp = os.path.join(root, "tmp")
         os.makedirs(tmp)
-        copy_runtime(build, app)
+        copy_runtime(build, app, endpoint)
         store = os.path.join(data_home, "com.dornsey", "quorvel_path", "preferences.json")
         os.makedirs(os.path.dirname(store))
         with open(store, "w", encoding="utf-8") as f:
@@ -150,7 +162,8 @@ def main(build):
         with open(store, "rb") as f:
             store_before = f.read()
 
-        env = dict(os.environ, XDG_DATA_HOME=data_home, TMPDIR=tmp)
+        env = dict(os.environ, XDG_DATA_HOME=data_home, TMPDIR=tmp,
+                   QP_E2E_MANIFEST_URL=f"http://127.0.0.1:{port}/version.json", QP_E2E_PUBLIC_KEY=public_key)
         env.pop("QT_QPA_PLATFORM", None)  # a real window on the X display
         proc = subprocess.Popen([os.path.join(app, "quorvel_path")], cwd=root, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -164,7 +177,7 @@ def main(build):
             return out[0] if out else None
 
         win = wait_for(window, 30, "the window")
-        wait_for(lambda: "/version.json" in server.requests, 30, "the manifest request")
+        wait_for(lambda: "/version.json.sig" in server.requests, 30, "the manifest and its signature")
 
         # The dialog opens once the answer is in; Return presses its focused main button. On a
         # busy machine it may not be open at the first press, so press until the package is asked for.
@@ -173,7 +186,7 @@ def main(build):
                 subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True)
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], capture_output=True)
             for _ in range(20):
-                if "/update.zip" in server.requests or proc.poll() is not None:
+                if "/quorvel_path-1.0.2.zip" in server.requests or proc.poll() is not None:
                     return True
                 time.sleep(0.1)
             return False
@@ -186,7 +199,7 @@ def main(build):
             raise AssertionError("the program did not end after Update now; requests: %s" % server.requests)
         output = proc.stdout.read().decode(errors="replace")
         assert code == 0, f"exit code {code}: {output}"
-        assert server.requests.count("/update.zip") == 1, server.requests
+        assert server.requests.count("/quorvel_path-1.0.2.zip") == 1, server.requests
 
         restarted = os.path.join(app, "restarted")
         work = glob.glob(os.path.join(tmp, "quorvel_path_update*"))
@@ -207,6 +220,9 @@ def main(build):
         assert not os.path.exists(os.path.join(app, ".update_probe"))
 
         assert os.path.getsize(log) > 0, "the transcript is written"
+        assert not os.path.exists(os.path.join(work[0], "install.status")), "a complete install leaves no status"
+        with open(os.path.join(app, "quorvel_version.txt"), "rb") as f:
+            assert f.read() == b"1.0.2\n", "the package carried its version"
 
         with open(store, "rb") as f:
             assert f.read() == store_before, "the learner's store is unchanged"
@@ -221,4 +237,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2], sys.argv[3])

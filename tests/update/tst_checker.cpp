@@ -2,6 +2,12 @@
 // the check the learner asks for, which tells "nothing newer" apart from a failure.
 #include "fakeserver.h"
 #include "update/qmlupdate.h"
+#include "update/workfolders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +46,7 @@ private slots:
         UpdateChecker checker;
         QCOMPARE(checker.manifestUrl(), QUrl(QStringLiteral(QP_EXPECTED_MANIFEST_URL)));
         QCOMPARE(checker.manifestUrl().path(), QStringLiteral("/version.json"));
+        QCOMPARE(checker.publicKey(), QByteArray(QP_EXPECTED_PUBLIC_KEY));
     }
 
     void checksOnceAndOffers()
@@ -63,6 +70,72 @@ private slots:
         QCOMPARE(info.sha256(), QString(64, QLatin1Char('c')));
         QCOMPARE(info.storeUrl(), QStringLiteral("ms-windows-store:x"));
         QCOMPARE(info.notes(), QString());
+    }
+
+    // A new check first tidies earlier attempts: of the newest one only its transcript stays, and
+    // a rolled-back install is reported once, in the words the learner sees.
+    void tidiesWorkFoldersAndReportsARollback()
+    {
+        QTemporaryDir temp;
+        auto make = [&](const QString& name, const QByteArray& log, const QByteArray& status, int ageSeconds) {
+            QDir dir(temp.filePath(name));
+            dir.mkpath(QStringLiteral("new/data"));
+            dir.mkpath(QStringLiteral("backup"));
+            QFile zip(dir.filePath(QStringLiteral("update.zip")));
+            zip.open(QIODevice::WriteOnly);
+            zip.write("package");
+            zip.close();
+            if (!log.isNull()) {
+                QFile f(dir.filePath(QStringLiteral("install.log")));
+                f.open(QIODevice::WriteOnly);
+                f.write(log);
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+                f.close();
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+            }
+            if (!status.isNull()) {
+                QFile f(dir.filePath(QStringLiteral("install.status")));
+                f.open(QIODevice::WriteOnly);
+                f.write(status);
+            }
+        };
+        make(QStringLiteral("quorvel_path_updateOld"), "old log", "an older failure\n", 3600);
+        make(QStringLiteral("quorvel_path_updateNew"), "new log",
+             "\xEF\xBB\xBFthe new files could not be copied (disk full).\r\n", 10);
+        make(QStringLiteral("quorvel_path_updateNoScript"), QByteArray(), QByteArray(), 0);
+        QDir(temp.path()).mkpath(QStringLiteral("other_folder"));
+
+        UpdateChecker checker;
+        checker.setTempFolder(temp.path());
+        checker.setManifestUrl(QUrl(QStringLiteral("http://127.0.0.1:9/version.json")));
+        QSignalSpy failed(&checker, &UpdateChecker::installFailed);
+        checker.check();
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.at(0).at(0).toString(),
+                 QStringLiteral("The update could not be installed: the new files could not be copied (disk full). "
+                                "Your version is unchanged."));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("other_folder"), QStringLiteral("quorvel_path_updateNew")}));
+        QCOMPARE(QDir(temp.filePath(QStringLiteral("quorvel_path_updateNew"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("install.log")});
+
+        // Reported once: the next start finds nothing to say.
+        UpdateChecker again;
+        again.setTempFolder(temp.path());
+        again.setManifestUrl(QUrl(QStringLiteral("http://127.0.0.1:9/version.json")));
+        QSignalSpy none(&again, &UpdateChecker::installFailed);
+        again.check();
+        QTest::qWait(300);
+        QCOMPARE(none.count(), 0);
+        QVERIFY(QFile::exists(temp.filePath(QStringLiteral("quorvel_path_updateNew/install.log"))));
+    }
+
+    void installFailedMessage()
+    {
+        QCOMPARE(quorvel::installFailedMessage(QStringLiteral("x")),
+                 QStringLiteral("The update could not be installed: x. Your version is unchanged."));
+        QCOMPARE(quorvel::installFailedMessage(QString()),
+                 QStringLiteral("The update could not be installed: the new files could not be copied. Your version is unchanged."));
     }
 
     void silentWithoutAnOffer()

@@ -2,11 +2,15 @@
 // every failure.
 #include "fakeserver.h"
 #include "update/fetch.h"
+#include "update/signature.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 using namespace quorvel;
 
@@ -34,14 +38,16 @@ class FetchTest : public QObject {
 
     QTemporaryDir certFolder_;
     TestCertificate cert_;
+    const signing::KeyPair publisher_ = signing::generateKeyPair();
 
     // Fetches `url` and waits until the answer arrives (or `waitMs` passes).
     static Outcome fetch(const QUrl& url, int waitMs = 10000,
-                         std::chrono::milliseconds connectTimeout = kManifestConnectTimeout)
+                         std::chrono::milliseconds connectTimeout = kManifestConnectTimeout,
+                         const QByteArray& publicKey = {})
     {
         Outcome out;
         QObject context;
-        fetchUpdate(url, &context, [&](std::optional<UpdateInfo> info) {
+        fetchUpdate({url, publicKey}, &context, [&](std::optional<UpdateInfo> info) {
             out.delivered = true;
             out.info = std::move(info);
         }, connectTimeout);
@@ -102,6 +108,94 @@ private slots:
         }
         // The client is closed in every case: the server sees its connection end.
         QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    // With a key built in, the manifest counts only with a valid signature at its address + ".sig".
+    void signedManifests_data()
+    {
+        QTest::addColumn<QByteArray>("served");     // the manifest as served
+        QTest::addColumn<int>("signatureStatus");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<bool>("offered");
+        const QByteArray body = manifestBody("1.0.2");
+        const QByteArray sig = *signing::sign(body, publisher_.secretKey);
+        QByteArray flipped = body;
+        flipped[flipped.indexOf("New")] = 'M';
+        QTest::newRow("valid") << body << 200 << sig << true;
+        QTest::newRow("missing (404)") << body << 404 << QByteArray() << false;
+        QTest::newRow("empty") << body << 200 << QByteArray() << false;
+        QTest::newRow("wrong key") << body << 200 << *signing::sign(body, signing::generateKeyPair().secretKey) << false;
+        QTest::newRow("one flipped byte in the manifest") << flipped << 200 << sig << false;
+        QTest::newRow("signature file over its limit") << body << 200 << sig + QByteArray(2000, ' ') << false;
+    }
+    void signedManifests()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(int, signatureStatus);
+        QFETCH(QByteArray, signature);
+        QFETCH(bool, offered);
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {200, served});
+        server.route(QStringLiteral("/version.json.sig"), {signatureStatus, signature});
+        const Outcome out = fetch(server.url(QStringLiteral("/version.json")), 10000, kManifestConnectTimeout,
+                                  publisher_.publicKey);
+        QVERIFY(out.delivered);
+        QCOMPARE(out.info.has_value(), offered);
+        QCOMPARE(server.hits(QStringLiteral("/version.json.sig")), 1);
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    // Hostile manifests over the network: nothing is offered, and the UI thread keeps running
+    // while they are read and decoded (its longest pause stays under a frame, 16 ms).
+    void hostileManifests_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FakeResponse::Mode>("mode");
+        const QByteArray rest = ",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + kDigest + "\"}";
+        auto members = [](int n) {
+            QByteArray b = "{";
+            for (int i = 0; i < n; ++i)
+                b += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":1";
+            return b + "}";
+        };
+        for (const auto mode : {FakeResponse::Mode::Normal, FakeResponse::Mode::NoLength}) {
+            const char* m = mode == FakeResponse::Mode::Normal ? "" : ", no length";
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QByteArray(name) + m).constData()); };
+            row("1 MB of digits") << "{\"version\":\"1.0." + QByteArray(1 << 20, '7') + "\"" + rest << mode;
+            row("100,000 members") << members(100000) << mode;
+            row("6,000 members") << members(6000) << mode;
+            row("deep nesting") << QByteArray(1 << 20, '[') + QByteArray(1 << 20, ']') << mode;
+            row("deep nesting within the limit") << QByteArray(32000, '[') + QByteArray(32000, ']') << mode;
+            row("valid but over 64 KiB") << QByteArray(manifestBody("1.0.2")).replace("New", QByteArray(70000, 'N')) << mode;
+        }
+    }
+    void hostileManifests()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(FakeResponse::Mode, mode);
+        FakeServer server;
+        QVERIFY(server.listenOn());
+        server.route(QStringLiteral("/version.json"), {200, body, mode});
+        // A busy machine may pause this process now and then; a UI thread blocked by the check
+        // would pause every time.
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3 && best > 16; ++run) {
+            QElapsedTimer sinceTick;
+            qint64 longest = 0;
+            QTimer tick;
+            connect(&tick, &QTimer::timeout, this, [&] {
+                longest = std::max(longest, sinceTick.restart());
+            });
+            sinceTick.start();
+            tick.start(1);
+            const Outcome out = fetch(server.url(QStringLiteral("/version.json")));
+            tick.stop();
+            QVERIFY(out.delivered);
+            QVERIFY(!out.info);
+            best = std::min(best, longest);
+        }
+        QVERIFY2(best <= 16, qPrintable(QStringLiteral("the UI thread was blocked for %1 ms").arg(best)));
     }
 
     void untrustedCertificateGivesNothing()
@@ -175,7 +269,7 @@ private slots:
         bool called = false;
         {
             QObject context;
-            fetchUpdate(server.url(QStringLiteral("/version.json")), &context, [&](auto) { called = true; });
+            fetchUpdate({server.url(QStringLiteral("/version.json"))}, &context, [&](auto) { called = true; });
         }
         QTest::qWait(300);
         QVERIFY(!called);

@@ -3,6 +3,7 @@
 #include "update/nativeinstaller.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,46 @@
 #include "testfiles.h"
 
 using namespace quorvel;
+
+namespace {
+
+// Every entry under `root` with its content: files by their bytes and mode, folders and links
+// marked as such. The marker the started program writes is left out.
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (rel == QLatin1String("started"))
+            continue;
+        if (info.isSymLink())
+            entries.insert(rel, "-> " + QFile::encodeName(info.symLinkTarget()));
+        else if (info.isDir())
+            entries.insert(rel, "<folder>");
+        else
+            entries.insert(rel, QByteArray::number(int(info.permissions()), 16) + ' ' + read(path));
+    }
+    return entries;
+}
+
+// A process id that is no longer in use.
+qint64 goneProcess()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+using Tree = QMap<QString, QByteArray>;
 
 class InstallScriptTest : public QObject {
     Q_OBJECT
@@ -59,6 +100,9 @@ private slots:
 
         const QByteArray log = read(work + QStringLiteral("/install.log"));
         QVERIFY2(log.contains("copied") && log.contains("started"), log.constData());
+        // A complete install leaves no status and no backup.
+        QVERIFY(!QFile::exists(work + QStringLiteral("/install.status")));
+        QVERIFY(!QFile::exists(work + QStringLiteral("/backup")));
         // Nothing in the paths ran as a command.
         for (const QString& where : {root.path(), QDir::currentPath(), work, dst}) {
             QVERIFY(!QFile::exists(where + QStringLiteral("/pwned")));
@@ -88,6 +132,86 @@ private slots:
         QVERIFY(installer.launch({script, pid, src, dst, dst + QStringLiteral("/quorvel_path")}).ok);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dst + QStringLiteral("/started")), 10000);
         QVERIFY(clock.elapsed() < 10000);
+    }
+
+    // The backup or the copy fails half way: the old installation comes back byte for byte, the old program is
+    // started (never the half-new one), and the status file and the transcript name the reason.
+    void failedCopyRollsBack_data()
+    {
+        QTest::addColumn<Tree>("package");  // relative path: content ("/" ends a folder)
+        QTest::addColumn<int>("fileSizeBlocks");                   // a file-size limit in 512-byte blocks, 0: none
+        QTest::addColumn<QByteArray>("reason");  // how the status begins
+        QTest::addColumn<QByteArray>("detail");  // what cp said, within it
+        QTest::addColumn<bool>("bigOldFile");    // a file of the old installation over the limit  // a file of the old installation over the limit
+        const QByteArray newExe = "#!/bin/sh\necho new > \"$(dirname \"$0\")/started\"\n";
+        QTest::newRow("file-size limit")
+            << Tree{{QStringLiteral("quorvel_path"), newExe},
+                                         {QStringLiteral("aaa-added/new.txt"), "added"},
+                                         {QStringLiteral("data/qml/module.so"), QByteArray(1 << 20, 'N')},
+                                         {QStringLiteral("data/zz-added.txt"), "added"}}
+            << 256 << QByteArray("the new files could not be copied (cp: ") << QByteArray("module.so': File too large)")
+            << false;
+        // The backup itself fails: nothing of the app folder is touched.
+        QTest::newRow("backup fails")
+            << Tree{{QStringLiteral("quorvel_path"), newExe}}
+            << 256 << QByteArray("the app folder could not be backed up (cp: ") << QByteArray("big.bin': File too large)")
+            << true;
+        QTest::newRow("file where a folder is")
+            << Tree{{QStringLiteral("quorvel_path"), newExe},
+                                         {QStringLiteral("aaa-added.txt"), "added"},
+                                         {QStringLiteral("data/qml"), "a file now"},
+                                         {QStringLiteral("data/zz-added/x"), "added"}}
+            << 0 << QByteArray("the new files could not be copied (cp: ") << QByteArray("cannot overwrite directory")
+            << false;
+        QTest::newRow("folder where a file is")
+            << Tree{{QStringLiteral("quorvel_path"), newExe},
+                                         {QStringLiteral("data/assets/kept.json/inner.json"), "a folder now"},
+                                         {QStringLiteral("data/qml/module.so"), "new module"}}
+            << 0 << QByteArray("the new files could not be copied (cp: ") << QByteArray("cannot overwrite non-directory")
+            << false;
+    }
+    void failedCopyRollsBack()
+    {
+        QFETCH(Tree, package);
+        QFETCH(int, fileSizeBlocks);
+        QFETCH(QByteArray, reason);
+        QFETCH(QByteArray, detail);
+        QFETCH(bool, bigOldFile);
+        QTemporaryDir root;
+        const QString work = root.filePath(QStringLiteral("quorvel_path_update1"));
+        const QString src = work + QStringLiteral("/new");
+        const QString dst = root.filePath(QStringLiteral("app"));
+        const QString exe = dst + QStringLiteral("/quorvel_path");
+        for (auto it = package.cbegin(); it != package.cend(); ++it)
+            QVERIFY(write(src + QLatin1Char('/') + it.key(), it.value(), it.key() == QLatin1String("quorvel_path")));
+        QVERIFY(write(exe, "#!/bin/sh\necho \"old $#\" > \"$(dirname \"$0\")/started\"\n", true));
+        QVERIFY(write(dst + QStringLiteral("/data/qml/module.so"), "old module"));
+        QVERIFY(write(dst + QStringLiteral("/data/assets/kept.json"), "kept"));
+        QVERIFY(QFile::link(QStringLiteral("qml/module.so"), dst + QStringLiteral("/data/module-link")));
+        if (bigOldFile)
+            QVERIFY(write(dst + QStringLiteral("/data/big.bin"), QByteArray(1 << 20, 'B')));
+        const QMap<QString, QByteArray> before = snapshot(dst);
+
+        NativeInstaller installer;
+        const QString script = work + QLatin1Char('/') + installer.scriptName();
+        QVERIFY(write(script, installer.scriptText()));
+        // As the installer starts it, under the limit.
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("[ %1 -eq 0 ] || ulimit -f %1; exec /bin/sh \"$0\" \"$@\"").arg(fileSizeBlocks), script,
+                  QString::number(goneProcess()), src, dst, exe});
+        QVERIFY(sh.waitForFinished(30000));
+
+        QTRY_COMPARE_WITH_TIMEOUT(read(dst + QStringLiteral("/started")), QByteArray("old 0\n"), 10000);
+        QCOMPARE(snapshot(dst), before);
+        const QByteArray status = read(work + QStringLiteral("/install.status"));
+        QVERIFY2(status.startsWith(reason) && status.contains(detail), status.constData());
+        QVERIFY(status.endsWith(")\n") && status.count('\n') == 1);
+        const QByteArray log = read(work + QStringLiteral("/install.log"));
+        QVERIFY2(log.contains("not installed: " + status.chopped(1)), log.constData());
+        QCOMPARE(log.contains("restored"), !bigOldFile);
+        QVERIFY(!log.contains(" copied\n"));
     }
 };
 

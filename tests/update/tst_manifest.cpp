@@ -1,6 +1,7 @@
 // The version grammar and comparison, and every rule of the manifest.
 #include "update/fetch.h"
 #include "update/manifest.h"
+#include "update/signature.h"
 
 #include <QTest>
 
@@ -260,6 +261,113 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, offered);
         QCOMPARE(quorvel::offerFromBody(body).has_value(), offered);
+    }
+
+    // Hostile bodies: no crash (a recursing version pattern overflowed the stack on 30,000
+    // digits), no offer, and time linear in the size (a quadratic parse of many members took
+    // seconds). Bodies over the size limit are not read at all.
+    void hostileBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray rest = ",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'a') + "\"}";
+        auto members = [](int n) {
+            QByteArray b = "{";
+            for (int i = 0; i < n; ++i)
+                b += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+            return b + "}";
+        };
+        QTest::newRow("1 MB of digits") << "{\"version\":\"1.0." + QByteArray(1 << 20, '7') + "\"" + rest;
+        QTest::newRow("30,000 digits") << "{\"version\":\"1.0." + QByteArray(30000, '7') + "\"" + rest;
+        QTest::newRow("30,000 digits, then +1") << "{\"version\":\"" + QByteArray(30000, '1') + ".0.0+1\"" + rest;
+        QTest::newRow("100,000 members") << members(100000);
+        QTest::newRow("5,000 members") << members(5000);
+        QTest::newRow("deep arrays") << QByteArray(1 << 20, '[') + QByteArray(1 << 20, ']');
+        QTest::newRow("deep arrays within the limit") << QByteArray(30000, '[') + QByteArray(30000, ']');
+        QTest::newRow("deep objects in notes")
+            << "{\"version\":\"1.0.1\",\"notes\":" + QByteArray(10000, '{').replace("{", "{\"a\":") + "1"
+                   + QByteArray(10000, '}') + rest;
+        QTest::newRow("over 64 KiB, otherwise valid")
+            << "{\"version\":\"1.0.2\",\"notes\":\"" + QByteArray(64 * 1024, 'n') + "\"" + rest;
+    }
+    void hostileBodies()
+    {
+        QFETCH(QByteArray, body);
+        QCOMPARE(quorvel::offerFromBody(body).has_value(), false);
+    }
+
+    void decodeManifestKeepsOnlyTheFiveMembers()
+    {
+        QByteArray body = "{\"x\":{\"version\":\"9.9.9\"},\"version\":\"0.1\",\"notes\":[1,{\"a\":2}],";
+        for (int i = 0; i < 3000; ++i)
+            body += "\"k" + QByteArray::number(i) + "\":[" + QByteArray::number(i) + "],";
+        body += "\"storeUrl\":7,\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'a')
+                + "\",\"version\":\"1.0.2\"}";
+        const Json j = decodeManifest(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        // The last "version" counts; nested members and other keys are not kept.
+        QCOMPARE(j.dump(), std::string("{\"version\":\"1.0.2\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"")
+                               + std::string(64, 'a') + "\",\"storeUrl\":null,\"notes\":null}");
+        const auto offer = quorvel::offerFromBody(body);
+        QVERIFY(offer);
+        QCOMPARE(offer->notes, std::string());
+        QVERIFY(!offer->storeUrl);
+        QVERIFY(decodeManifest("[{\"version\":\"1.0.2\"}]").is_null());
+        QVERIFY(decodeManifest("\"1.0.2\"").is_null());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, decodeManifest("{\"version\":\"1.0.2\""));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, decodeManifest("{} {}"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, decodeManifest("{\"notes\":\"\xC3\x28\"}"));
+    }
+
+    void longVersionTextsAreNotRead()
+    {
+        QCOMPARE(quorvel::parseVersion(std::string(100000, '1')), std::nullopt);
+        QCOMPARE(quorvel::parseVersion("1.0." + std::string(kMaxVersionLength, '1')), std::nullopt);
+        QVERIFY(!quorvel::isNewer("2.0." + std::string(1 << 20, '0')));
+        // Within the limit, long texts still parse.
+        QCOMPARE(quorvel::parseVersion(std::string(200, ' ') + "1.0.2"), std::optional<VersionTuple>(VersionTuple{1, 0, 2, 0}));
+    }
+
+    // The signature is over the exact bytes of the manifest, by the key built into the program.
+    void signatures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<bool>("offered");
+        const QByteArray body = "{\"version\":\"1.0.2\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'a')
+                                + "\"}\n";
+        const signing::KeyPair publisher = signing::generateKeyPair();
+        const signing::KeyPair stranger = signing::generateKeyPair();
+        const QByteArray sig = *signing::sign(body, publisher.secretKey);
+        QByteArray flipped = body;
+        flipped[16] = static_cast<char>(flipped[16] ^ 0x01);  // "1.0.2" becomes "1.0.3"
+        QVERIFY(quorvel::offerFromBody(flipped));
+        QTest::newRow("valid") << body << sig << publisher.publicKey << true;
+        QTest::newRow("valid, with a line feed") << body << sig + "\n" << publisher.publicKey << true;
+        QTest::newRow("missing") << body << QByteArray() << publisher.publicKey << false;
+        QTest::newRow("wrong key") << body << *signing::sign(body, stranger.secretKey) << publisher.publicKey << false;
+        QTest::newRow("one flipped byte in the manifest") << flipped << sig << publisher.publicKey << false;
+        QTest::newRow("signature not base64") << body << QByteArray("*") + sig.mid(1) << publisher.publicKey << false;
+        QTest::newRow("signature cut short") << body << sig.left(40) << publisher.publicKey << false;
+        QTest::newRow("no key built in: unsigned taken") << body << QByteArray() << QByteArray() << true;
+    }
+    void signatures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, signature);
+        QFETCH(QByteArray, key);
+        QFETCH(bool, offered);
+        QCOMPARE(quorvel::offerFromSignedBody(body, signature, key).has_value(), offered);
+    }
+
+    void keys()
+    {
+        const signing::KeyPair pair = signing::generateKeyPair();
+        QVERIFY(signing::isPublicKey(pair.publicKey));
+        QCOMPARE(pair.publicKey.size(), 44);
+        QVERIFY(!signing::isPublicKey(pair.secretKey));
+        QVERIFY(!signing::isPublicKey("abc"));
+        QVERIFY(!signing::sign("x", pair.publicKey));
+        QVERIFY(pair.publicKey != signing::generateKeyPair().publicKey);
     }
 };
 

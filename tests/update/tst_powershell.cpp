@@ -22,6 +22,13 @@ private slots:
         QTest::newRow("only quotes doubled") << QStringLiteral("$a `b \"c\" ;d")
                                              << QStringLiteral("$a `b \"c\" ;d");
         QTest::newRow("empty") << QString() << QString();
+        // PowerShell also ends a single-quoted literal at U+2018 to U+201B; each is doubled with
+        // itself, which keeps the character.
+        QTest::newRow("typographic apostrophe") << QString::fromUtf8("C:\\Users\\O\u2019Brien")
+                                                << QString::fromUtf8("C:\\Users\\O\u2019\u2019Brien");
+        QTest::newRow("U+2018 to U+201B") << QString::fromUtf8("a\u2018b\u2019c\u201Ad\u201Be\u201Cf")
+                                          << QString::fromUtf8("a\u2018\u2018b\u2019\u2019c\u201A\u201Ad\u201B\u201Be\u201Cf");
+        QTest::newRow("mixed quotes together") << QString::fromUtf8("'\u2019") << QString::fromUtf8("''\u2019\u2019");
     }
     void quote()
     {
@@ -47,6 +54,11 @@ private slots:
             << powershell::hashCommand(QStringLiteral("x'); Remove-Item C:\\ -Recurse; ('"))
             << QStringLiteral("(Get-FileHash -Algorithm SHA256 -LiteralPath "
                               "'x''); Remove-Item C:\\ -Recurse; (''').Hash");
+        QTest::newRow("nor a typographic one")
+            << powershell::expandCommand(QString::fromUtf8("C:\\Users\\O\u2019Brien\\x\u2019); calc; (\u2019.zip"),
+                                         QStringLiteral("C:\\[x]\\new"))
+            << QString::fromUtf8("Expand-Archive -LiteralPath 'C:\\Users\\O\u2019\u2019Brien\\x\u2019\u2019); calc; "
+                                 "(\u2019\u2019.zip' -DestinationPath 'C:\\[x]\\new' -Force");
     }
     void commands()
     {
@@ -64,17 +76,53 @@ private slots:
     void installScriptIsExact()
     {
         const QByteArray script = powershell::installScript();
-        QCOMPARE(script.size(), 307);
-        QVERIFY(script.endsWith('\n'));
-        const QList<QByteArray> lines = script.chopped(1).split('\n');
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines.at(0), QByteArray("param([int]$AppPid, [string]$Src, [string]$Dst, [string]$Exe)"));
-        QCOMPARE(lines.at(1), QByteArray("Start-Transcript -Path (Join-Path (Split-Path $Src) 'install.log') | Out-Null"));
-        QCOMPARE(lines.at(2), QByteArray("Wait-Process -Id $AppPid -Timeout 30 -ErrorAction SilentlyContinue"));
-        QCOMPARE(lines.at(3), QByteArray("Copy-Item -Path (Join-Path $Src '*') -Destination $Dst -Recurse -Force"));
-        QCOMPARE(lines.at(4), QByteArray("Start-Process -FilePath $Exe"));
-        QVERIFY(!script.contains('\r'));
+        const QByteArray expected =
+            "param([int]$AppPid, [string]$Src, [string]$Dst, [string]$Exe)\n"
+            "$Work = [IO.Path]::GetDirectoryName($Src)\n"
+            "$Backup = [IO.Path]::Combine($Work, 'backup')\n"
+            "Start-Transcript -LiteralPath ([IO.Path]::Combine($Work, 'install.log')) | Out-Null\n"
+            "Wait-Process -Id $AppPid -Timeout 30 -ErrorAction SilentlyContinue\n"
+            "$ErrorActionPreference = 'Stop'\n"
+            "$Step = 'backup'\n"
+            "try {\n"
+            "  Copy-Item -LiteralPath $Dst -Destination $Backup -Recurse -Force\n"
+            "  $Step = 'copy'\n"
+            "  Get-ChildItem -LiteralPath $Src -Force | Copy-Item -Destination $Dst -Recurse -Force\n"
+            "  $Step = 'done'\n"
+            "} catch {\n"
+            "  $Reason = $_.Exception.Message\n"
+            "  Write-Output \"Not installed: $Reason\"\n"
+            "  if ($Step -eq 'copy') {\n"
+            "    $Reason = 'the new files could not be copied (' + $Reason + ')'\n"
+            "    try {\n"
+            "      $From = (Get-Item -LiteralPath $Src).FullName\n"
+            "      Get-ChildItem -LiteralPath $Src -Recurse -Force | ForEach-Object {\n"
+            "        $Rel = $_.FullName.Substring($From.Length)\n"
+            "        if (-not (Test-Path -LiteralPath ($Backup + $Rel))) {\n"
+            "          Remove-Item -LiteralPath ($Dst + $Rel) -Recurse -Force -ErrorAction SilentlyContinue\n"
+            "        }\n"
+            "      }\n"
+            "      Get-ChildItem -LiteralPath $Backup -Force | Copy-Item -Destination $Dst -Recurse -Force\n"
+            "      Write-Output 'Old files restored'\n"
+            "    } catch {\n"
+            "      $Reason = $Reason + '; some old files could not be restored (see install.log)'\n"
+            "      Write-Output \"Not restored: $($_.Exception.Message)\"\n"
+            "    }\n"
+            "  } else {\n"
+            "    $Reason = 'the app folder could not be backed up (' + $Reason + ')'\n"
+            "  }\n"
+            "  try {\n"
+            "    Set-Content -LiteralPath ([IO.Path]::Combine($Work, 'install.status')) -Value $Reason -Encoding UTF8\n"
+            "  } catch {\n"
+            "    Write-Output \"No status file: $($_.Exception.Message)\"\n"
+            "  }\n"
+            "}\n"
+            "if ($Step -eq 'done') { Remove-Item -LiteralPath $Backup -Recurse -Force -ErrorAction SilentlyContinue }\n"
+            "[void][Diagnostics.Process]::Start($Exe)\n";
+        QCOMPARE(script, expected);
         QVERIFY(!script.startsWith("\xEF\xBB\xBF"));
+        // No path is read as a wildcard pattern: -Path, Join-Path and Split-Path are not used.
+        QVERIFY(!script.contains(" -Path ") && !script.contains("Join-Path") && !script.contains("Split-Path"));
         PowerShellInstaller installer;
         QCOMPARE(installer.scriptText(), script);
         QCOMPARE(installer.scriptName(), QStringLiteral("install.ps1"));

@@ -1,7 +1,9 @@
 // tools/release: the package it makes is one the updater accepts, unpacks and installs.
 #include "core/json.h"
+#include "update/fetch.h"
 #include "update/manifest.h"
 #include "update/nativeinstaller.h"
+#include "update/signature.h"
 #include "update/unpack.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@ namespace {
 void makeBuild(const QString& build)
 {
     write(build + QStringLiteral("/quorvel_version.txt"), "1.0.1+2\n");
+    write(build + QStringLiteral("/quorvel_public_key.txt"), "\n");
     write(build + QStringLiteral("/quorvel_path"), "\x7F" "ELF program", true);
     write(build + QStringLiteral("/data/qml/QuorvelPath/qmldir"), "module QuorvelPath\n");
     write(build + QStringLiteral("/data/qml/QuorvelPath/libquorvel_app.so"), "library");
@@ -35,6 +38,9 @@ void makeBuild(const QString& build)
 int runRelease(const QStringList& args, QByteArray* errors = nullptr)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QP_RELEASE_HELPER"), QStringLiteral(QP_RELEASE_HELPER));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("python3"), QStringList{QStringLiteral(QP_RELEASE_TOOL)} + args);
     if (!p.waitForFinished(60000))
         return -1;
@@ -91,6 +97,10 @@ private slots:
         const QByteArray readme = read(unpacked + QStringLiteral("/README.txt"));
         QVERIFY2(readme.contains("Quorvel Path 1.0.1+2") && readme.contains("./quorvel_path"), readme.constData());
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/CMakeCache.txt")));
+        // The package says which version it holds.
+        QCOMPARE(read(unpacked + QStringLiteral("/quorvel_version.txt")), QByteArray("1.0.1+2\n"));
+        // Without --key nothing is signed.
+        QVERIFY(!QFile::exists(out + QStringLiteral("/version.json.sig")));
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/app")));
 
         // The executable is the archive's first entry (bytes 30.. of the first local header).
@@ -98,6 +108,79 @@ private slots:
         QVERIFY(zip.startsWith("PK\x03\x04"));
         const int nameLength = static_cast<unsigned char>(zip[26]) | (static_cast<unsigned char>(zip[27]) << 8);
         QCOMPARE(zip.mid(30, nameLength), QByteArray("quorvel_path"));
+    }
+
+    // keygen, then --key: the signature is over the exact bytes of version.json and verifies
+    // with the public key that keygen printed.
+    void signsTheManifest()
+    {
+        QTemporaryDir root;
+        const QString build = root.filePath(QStringLiteral("build"));
+        const QString out = root.filePath(QStringLiteral("out"));
+        const QString key = root.filePath(QStringLiteral("keys/release.key"));
+        makeBuild(build);
+        QDir().mkpath(root.filePath(QStringLiteral("keys")));
+        QProcess keygen;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QP_RELEASE_HELPER"), QStringLiteral(QP_RELEASE_HELPER));
+        keygen.setProcessEnvironment(env);
+        keygen.start(QStringLiteral("python3"), {QStringLiteral(QP_RELEASE_TOOL), QStringLiteral("keygen"), key});
+        QVERIFY(keygen.waitForFinished(30000));
+        QCOMPARE(keygen.exitCode(), 0);
+        const QByteArray printed = keygen.readAllStandardOutput();
+        const qsizetype at = printed.indexOf("-DQP_UPDATE_PUBLIC_KEY=");
+        QVERIFY(at >= 0);
+        const QByteArray publicKey = printed.mid(at + 23).trimmed();
+        QVERIFY(signing::isPublicKey(publicKey));
+        QCOMPARE(QFileInfo(key).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        // A key is never overwritten.
+        QCOMPARE(runRelease({QStringLiteral("keygen"), key}), 1);
+
+        // The build checks this key: publishing needs it, and only it.
+        write(build + QStringLiteral("/quorvel_public_key.txt"), publicKey + "\n");
+        const QStringList base{build, QStringLiteral("--url"), QStringLiteral("https://u.example.com/p.zip"),
+                               QStringLiteral("--out"), out};
+        QCOMPARE(runRelease(base), 1);
+        const QString other = root.filePath(QStringLiteral("other.key"));
+        QCOMPARE(runRelease({QStringLiteral("keygen"), other}), 0);
+        QCOMPARE(runRelease(base + QStringList{QStringLiteral("--key"), other}), 1);
+        QVERIFY(!QFile::exists(out + QStringLiteral("/version.json")));
+
+        QByteArray errors;
+        QCOMPARE(runRelease(base + QStringList{QStringLiteral("--key"), key}, &errors), 0);
+        const QByteArray manifest = read(out + QStringLiteral("/version.json"));
+        const QByteArray signature = read(out + QStringLiteral("/version.json.sig"));
+        QVERIFY(signing::verify(manifest, signature, publicKey));
+        QVERIFY(!signing::verify(manifest + " ", signature, publicKey));
+        QVERIFY(!offerFromSignedBody(QByteArray(manifest).replace("1.0.1+2", "1.0.1+3"), signature, publicKey));
+    }
+
+    // The tool refuses exactly the package addresses the program refuses.
+    void urlRuleIsTheProgramsRule_data()
+    {
+        QTest::addColumn<QString>("url");
+        for (const char* url : {"https://updates.example.com/p.zip", "HTTPS://Example.com/a%20b.zip",
+                                "http://localhost:8080/p.zip", "http://127.0.0.1/p.zip",
+                                "https://updates.example.com/a b.zip", "https://updates.example.com/%zz.zip",
+                                "https://updates.example.com:99999/p.zip", "http://example.com/p.zip",
+                                "http://127.0.0.2/p.zip", "ftp://example.com/p.zip", "https://exa mple.com/p.zip",
+                                "https://[::1/p.zip", "example.com/p.zip"})
+            QTest::newRow(url) << QString::fromLatin1(url);
+    }
+    void urlRuleIsTheProgramsRule()
+    {
+        QFETCH(QString, url);
+        QTemporaryDir root;
+        const QString build = root.filePath(QStringLiteral("build"));
+        makeBuild(build);
+        QByteArray errors;
+        const int code = runRelease({build, QStringLiteral("--url"), url, QStringLiteral("--out"),
+                                     root.filePath(QStringLiteral("out"))},
+                                    &errors);
+        const QByteArray u = url.toUtf8();
+        const bool accepted = isAcceptablePackageUrl(std::string_view(u.constData(), static_cast<std::size_t>(u.size())));
+        QCOMPARE(code, accepted ? 0 : 1);
+        QCOMPARE(QFile::exists(root.filePath(QStringLiteral("out/version.json"))), accepted);
     }
 
     void refusesWhatTheProgramWouldReject_data()

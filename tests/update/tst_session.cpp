@@ -63,9 +63,12 @@ std::string sha256Hex(const std::string& bytes)
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+// The version every offer below announces, and a package that holds it.
+const char kOffered[] = "1.0.2+5";
 const std::string kPackage = zipBytes({
     ZipEntry::file("quorvel_path", "#!/bin/sh\necho new\n", 0755),
     ZipEntry::file("data/assets/curriculum.json", "[]"),
+    ZipEntry::file("quorvel_version.txt", "1.0.2+5\n"),
 });
 
 } // namespace
@@ -117,7 +120,7 @@ class SessionTest : public QObject {
         {
             server.route(QStringLiteral("/update.zip"), {status, QByteArray::fromStdString(package), mode});
             UpdateInfo info;
-            info.version = "1.0.2+5";
+            info.version = kOffered;
             info.url = server.url(QStringLiteral("/update.zip")).toString().toStdString();
             info.sha256 = digest.value_or(sha256Hex(package));
             session.setInfo(info);
@@ -354,7 +357,8 @@ private slots:
     {
         QFETCH(FakeResponse::Mode, mode);
         Rig rig;
-        const std::string big = zipBytes({ZipEntry::file("quorvel_path", std::string(3 << 20, 'z'), 0755)});
+        const std::string big = zipBytes({ZipEntry::file("quorvel_path", std::string(3 << 20, 'z'), 0755),
+                                          ZipEntry::file("quorvel_version.txt", kOffered)});
         rig.offer(big, mode);
         QVERIFY(rig.attempt());
         QVERIFY2(rig.exitCode.has_value(), qPrintable(rig.session.errorText()));
@@ -402,32 +406,68 @@ private slots:
     void packageFaults_data()
     {
         QTest::addColumn<std::string>("package");
-        QTest::addColumn<bool>("missingApp");
+        QTest::addColumn<QString>("error");  // empty: the unpacking's own description
+        const QString missingApp = QString::fromLatin1(updatetext::kMissingApp);
+        const QString wrongVersion = QString::fromLatin1(updatetext::kWrongVersion);
+        const auto app = ZipEntry::file("quorvel_path", "x", 0755);
         QTest::newRow("files in a top folder")
-            << zipBytes({ZipEntry::file("quorvel_path-1.0.2/quorvel_path", "x", 0755)}) << true;
-        QTest::newRow("app is a folder") << zipBytes({ZipEntry::folder("quorvel_path/")}) << true;
+            << zipBytes({ZipEntry::file("quorvel_path-1.0.2/quorvel_path", "x", 0755)}) << missingApp;
+        QTest::newRow("app is a folder") << zipBytes({ZipEntry::folder("quorvel_path/")}) << missingApp;
         QTest::newRow("../ entry") << zipBytes({ZipEntry::file("quorvel_path", "x"), ZipEntry::file("../../app/evil", "x")})
-                                   << false;
+                                   << QString();
         QTest::newRow("absolute path") << zipBytes({ZipEntry::file("quorvel_path", "x"), ZipEntry::file("/tmp/qp-evil", "x")})
-                                       << false;
-        QTest::newRow("not a zip") << std::string("garbage that matches its digest") << false;
+                                       << QString();
+        QTest::newRow("not a zip") << std::string("garbage that matches its digest") << QString();
+        // An old build announced under a newer number, or a package that does not say what it is.
+        QTest::newRow("older package") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "1.0.1+2\n")}) << wrongVersion;
+        QTest::newRow("other build") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "1.0.2+4")}) << wrongVersion;
+        QTest::newRow("no version file") << zipBytes({app}) << wrongVersion;
+        QTest::newRow("version file not a version") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "latest")})
+                                                    << wrongVersion;
+        QTest::newRow("version file a folder") << zipBytes({app, ZipEntry::folder("quorvel_version.txt/")}) << wrongVersion;
+        QTest::newRow("more entries than allowed")
+            << zipBytes(std::vector<ZipEntry>(20001, ZipEntry::folder("d/")))
+            << QStringLiteral("The update package holds more than 20000 entries, so it was not unpacked.");
     }
     void packageFaults()
     {
         QFETCH(std::string, package);
-        QFETCH(bool, missingApp);
+        QFETCH(QString, error);
         Rig rig;
         rig.offer(package);
         QVERIFY(rig.attempt());
         QVERIFY(rig.session.failed());
-        if (missingApp)
-            QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kMissingApp));
+        if (!error.isEmpty())
+            QCOMPARE(rig.session.errorText(), error);
         else
             QVERIFY(!rig.session.errorText().isEmpty() && rig.session.errorText() != QString::fromLatin1(updatetext::kMissingApp));
         QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowFailed, rowWaiting}));
         QVERIFY(!rig.installer->launched);
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/evil")));
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/qp-evil")));
+    }
+
+    // The package's version file is compared as a version: white space and leading zeros
+    // do not count.
+    void packageVersionMatches_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<std::string>("announced");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << QByteArray("1.0.2+5\n") << std::string("1.0.2+5") << true;
+        QTest::newRow("spaces in the manifest") << QByteArray("1.0.2+5") << std::string(" 1.0.2+5 ") << true;
+        QTest::newRow("CRLF and zeros") << QByteArray("01.0.2+05\r\nmore") << std::string("1.0.2+5") << true;
+        QTest::newRow("no build is build 0") << QByteArray("1.0.2\n") << std::string("1.0.2+0") << true;
+        QTest::newRow("older") << QByteArray("1.0.1\n") << std::string("1.0.2") << false;
+        QTest::newRow("empty") << QByteArray() << std::string("1.0.2") << false;
+        QTest::newRow("too large") << QByteArray("1.0.99999999999999999999") << std::string("1.0.2") << false;
+    }
+    void packageVersionMatches()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(std::string, announced);
+        QFETCH(bool, matches);
+        QCOMPARE(quorvel::packageVersionMatches(content, announced), matches);
     }
 
     // A whole attempt over TLS, with a single quote in the app folder and the temporary folder.

@@ -16,6 +16,7 @@
 using namespace quorvel;
 
 Q_DECLARE_METATYPE(std::vector<ZipEntry>)
+Q_DECLARE_METATYPE(quorvel::UnpackLimits)
 
 namespace {
 
@@ -120,6 +121,57 @@ private slots:
         QCOMPARE(outsideEntries(root.path()), QStringList());
         QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("box/evil"))));
         QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("box/new/sub/evil"))));
+    }
+
+    // Beyond a limit the unpacking stops with a clear line, and nothing of it is left behind.
+    void limits_data()
+    {
+        QTest::addColumn<std::vector<ZipEntry>>("entries");
+        QTest::addColumn<UnpackLimits>("limits");
+        QTest::addColumn<QString>("error");
+        const auto ok = ZipEntry::file("quorvel_path", "app", 0755);
+        QTest::newRow("one entry too many")
+            << std::vector<ZipEntry>{ok, ZipEntry::folder("a/"), ZipEntry::file("a/b", "x"), ZipEntry::file("c", "y")}
+            << UnpackLimits{3, qint64(2) << 30, 50}
+            << QStringLiteral("The update package holds more than 3 entries, so it was not unpacked.");
+        QTest::newRow("more bytes than allowed")
+            << std::vector<ZipEntry>{ok, ZipEntry::file("big", std::string(5000, 'b'))}
+            << UnpackLimits{20000, 4096, 50}
+            << QStringLiteral("The update package unpacks to more than 4096 bytes, so it was not unpacked.");
+        // 8 MiB of zeros deflate to a few KiB: far more than 50 times the package's size.
+        QTest::newRow("zip bomb, default limits")
+            << std::vector<ZipEntry>{ok, ZipEntry::deflated("zeros", std::string(8 << 20, '\0'))} << UnpackLimits{}
+            << QString();
+    }
+    void limits()
+    {
+        QFETCH(std::vector<ZipEntry>, entries);
+        QFETCH(UnpackLimits, limits);
+        QFETCH(QString, error);
+        QTemporaryDir root;
+        const QString zip = root.filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, entries));
+        const QString out = root.filePath(QStringLiteral("box/new"));
+        const QString got = unpackZip(zip, out, limits);
+        if (error.isEmpty()) {
+            const qint64 limit = 50 * QFileInfo(zip).size();
+            QVERIFY(limit < (8 << 20));
+            QCOMPARE(got, QStringLiteral("The update package unpacks to more than %1 bytes, so it was not unpacked.").arg(limit));
+        } else {
+            QCOMPARE(got, error);
+        }
+        QVERIFY(!QFileInfo::exists(out));
+        // Within the limits the same archive unpacks.
+        QCOMPARE(unpackZip(zip, out, UnpackLimits{100, qint64(1) << 30, 100000}), QString());
+        QVERIFY(QFileInfo(out + QStringLiteral("/quorvel_path")).isFile());
+    }
+
+    void defaultLimits()
+    {
+        const UnpackLimits limits;
+        QCOMPARE(limits.entries, qint64(20000));
+        QCOMPARE(limits.bytes, qint64(2) * 1024 * 1024 * 1024);
+        QCOMPARE(limits.ratio, qint64(50));
     }
 
     void brokenArchives_data()

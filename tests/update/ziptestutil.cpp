@@ -1,5 +1,6 @@
 #include "ziptestutil.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <array>
@@ -47,30 +48,36 @@ std::string zipBytes(const std::vector<ZipEntry>& entries)
         const auto offset = static_cast<std::uint32_t>(out.size());
         const std::uint32_t crc = crc32(e.content);
         const auto size = static_cast<std::uint32_t>(e.content.size());
+        // qCompress gives a 4-byte length, then a zlib stream: a 2-byte header, the raw deflate
+        // data and a 4-byte checksum.
+        const std::string data =
+            e.deflate ? qCompress(QByteArray::fromStdString(e.content), 9).mid(6).chopped(4).toStdString() : e.content;
+        const auto stored = static_cast<std::uint32_t>(data.size());
+        const std::uint32_t method = e.deflate ? 8 : 0;
         // local file header
         put32(out, 0x04034b50);
         put16(out, 20);      // version needed
         put16(out, 0x0800);  // names in UTF-8
-        put16(out, 0);       // stored
+        put16(out, method);
         put16(out, 0);       // time
         put16(out, 0x5821);  // date
         put32(out, crc);
-        put32(out, size);
+        put32(out, stored);
         put32(out, size);
         put16(out, static_cast<std::uint32_t>(e.name.size()));
         put16(out, 0);
         out += e.name;
-        out += e.content;
+        out += data;
         // central directory record
         put32(central, 0x02014b50);
         put16(central, (3u << 8) | 20);  // made by Unix
         put16(central, 20);
         put16(central, 0x0800);
-        put16(central, 0);
+        put16(central, method);
         put16(central, 0);
         put16(central, 0x5821);
         put32(central, crc);
-        put32(central, size);
+        put32(central, stored);
         put32(central, size);
         put16(central, static_cast<std::uint32_t>(e.name.size()));
         put16(central, 0);  // extra

@@ -11,6 +11,7 @@ struct ZipEntry {
     std::string name;
     std::string content;     // the file's bytes, or the link's target
     unsigned mode = 0100644; // Unix type and permission bits, as the zip tool records them
+    bool deflate = false;    // compressed (deflate) instead of stored
 
     static ZipEntry file(std::string name, std::string content, unsigned perm = 0644)
     {
@@ -19,6 +20,10 @@ struct ZipEntry {
     static ZipEntry folder(std::string name) { return {std::move(name), {}, 0040755u}; }
     static ZipEntry symlink(std::string name, std::string target) { return {std::move(name), std::move(target), 0120777u}; }
     static ZipEntry fifo(std::string name) { return {std::move(name), {}, 0010644u}; }
+    static ZipEntry deflated(std::string name, std::string content)
+    {
+        return {std::move(name), std::move(content), 0100644u, true};
+    }
 };
 
 // The archive's bytes.
