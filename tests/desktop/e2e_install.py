@@ -33,6 +33,7 @@ def main(build, version):
                      "share/quorvel-path/qml/QuorvelPath/qmldir",
                      "share/quorvel-path/qml/QuorvelPath/libquorvel_appplugin.so",
                      "share/quorvel-path/qml/QuorvelPath/libquorvel_app.so",
+                     "share/quorvel-path/qml/QuorvelPath/libquorvel_update_endpoint.so",
                      "share/quorvel-path/assets/curriculum.json",
                      "share/quorvel-path/fonts/MaterialIcons-Regular.ttf",
                      f"share/applications/{APP_ID}.desktop",

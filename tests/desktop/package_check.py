@@ -17,6 +17,7 @@ EXPECTED = {
     "./usr/share/quorvel-path/qml/QuorvelPath/quorvel_app.qmltypes",
     "./usr/share/quorvel-path/qml/QuorvelPath/libquorvel_app.so",
     "./usr/share/quorvel-path/qml/QuorvelPath/libquorvel_appplugin.so",
+    "./usr/share/quorvel-path/qml/QuorvelPath/libquorvel_update_endpoint.so",
     "./usr/share/quorvel-path/assets/curriculum.json",
     "./usr/share/quorvel-path/fonts/MaterialIcons-Regular.ttf",
     f"./usr/share/applications/{APP_ID}.desktop",
