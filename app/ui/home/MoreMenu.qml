@@ -9,6 +9,7 @@ IconButton {
     // The menu, for callers that add entries of their own.
     readonly property alias menu: menu
     readonly property alias aboutDialog: about
+    readonly property alias dataActions: dataActions
 
     objectName: "moreOptionsButton"
     iconName: "more_vert"
