@@ -35,8 +35,6 @@ public:
     void setCourse(Course days, const Progress& progress);
     void setProgress(const Progress& progress);
 
-    // The course positions of the rows, in row order.
-    const std::vector<std::size_t>& order() const { return order_; }
 
 private:
     Course days_;

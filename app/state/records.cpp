@@ -40,11 +40,9 @@ qint64 ProgressRef::next() const
     return course_ ? p_.next(*course_).value_or(0) : 0;
 }
 
-} // namespace quorvel
-
-namespace quorvel {
 bool ProgressRef::hasNext() const
 {
     return course_ && p_.next(*course_).has_value();
 }
+
 } // namespace quorvel

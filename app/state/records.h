@@ -151,7 +151,9 @@ public:
     QVariantList fill() const;
     QVariantList tasks() const;
     ExerciseRef exercise() const { return d_ ? ExerciseRef(course_, &d_->exercise) : ExerciseRef(); }
-    const Day* get() const { return d_; }
+    // The number of quiz questions and the right option of question q (-1 past the end).
+    std::size_t quizCount() const { return d_ ? d_->quiz.size() : 0; }
+    qint64 quizAnswer(std::size_t q) const { return d_ && q < d_->quiz.size() ? d_->quiz[q].answer : -1; }
     bool operator==(const DayRef& o) const { return d_ == o.d_; }
 
 private:
@@ -181,7 +183,6 @@ public:
     {
         return p_.tasks().contains(Progress::taskKey(day, index));
     }
-    const Progress& get() const { return p_; }
 
 private:
     Course course_;

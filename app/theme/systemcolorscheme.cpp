@@ -106,7 +106,7 @@ SystemColorScheme::SystemColorScheme(QObject *parent)
 }
 
 SystemColorScheme::SystemColorScheme(const QString &portalService, QObject *parent)
-    : QObject(parent), m_portalService(portalService)
+    : ColorSchemeWatcher(parent), m_portalService(portalService)
 {
 #ifdef Q_OS_WIN
     m_dark = windowsAppsUseDarkTheme();

@@ -8,15 +8,28 @@ class QDBusVariant;
 
 namespace quorvel {
 
+// Something that says whether the light or the dark theme is wanted, and announces changes.
+class ColorSchemeWatcher : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+
+public:
+    using QObject::QObject;
+    virtual bool dark() const = 0;
+
+signals:
+    void darkChanged();
+};
+
 // Linux and other desktops with D-Bus: the desktop portal's org.freedesktop.appearance
 // color-scheme setting, read asynchronously at construction and followed through the portal's
 // change signal. Windows: the AppsUseLightTheme registry value, read again whenever the
 // application's palette or theme changes. Whatever cannot be read (no session bus, no portal, an
 // error or no answer in time) leaves `dark` false: light is the fallback, silently.
-class SystemColorScheme : public QObject
+class SystemColorScheme : public ColorSchemeWatcher
 {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
 
 public:
     static QString defaultPortalService();
@@ -26,10 +39,7 @@ public:
     explicit SystemColorScheme(const QString &portalService, QObject *parent = nullptr);
     ~SystemColorScheme() override;
 
-    bool dark() const { return m_dark; }
-
-signals:
-    void darkChanged();
+    bool dark() const override { return m_dark; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

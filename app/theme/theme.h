@@ -15,7 +15,7 @@ class QJSEngine;
 
 namespace quorvel {
 
-class SystemColorScheme;
+class ColorSchemeWatcher;
 
 // Fifteen design colours. Exactly two sets exist: Tokens::light() and Tokens::dark().
 class Tokens {
@@ -43,8 +43,8 @@ public:
     static const Tokens& light();
     static const Tokens& dark();
     // The set seen at fraction f of a switch from `from` to `to`: no blending, a step at 0.5.
-    static const Tokens& lerp(const Tokens& from, const Tokens& to, double f) { return f < 0.5 ? from : to; }
-    bool operator==(const Tokens& o) const { return background == o.background && surface == o.surface; }
+    static const Tokens& steppedAt(const Tokens& from, const Tokens& to, double f) { return f < 0.5 ? from : to; }
+    bool operator==(const Tokens&) const = default;
 };
 
 // The material colour roles that controls draw with.
@@ -65,7 +65,6 @@ class SchemeColors {
 public:
     SchemeColors() = default;
     explicit SchemeColors(const ColorScheme& s) : s_(s) {}
-    const ColorScheme& raw() const { return s_; }
 #define QP_ROLE(name) QColor name() const { return QColor::fromRgba(s_.name); }
     QP_ROLE(primary) QP_ROLE(onPrimary) QP_ROLE(primaryContainer) QP_ROLE(onPrimaryContainer)
     QP_ROLE(secondary) QP_ROLE(onSecondary) QP_ROLE(secondaryContainer) QP_ROLE(onSecondaryContainer)
@@ -77,7 +76,7 @@ public:
     QP_ROLE(surfaceContainerLow) QP_ROLE(surfaceContainer) QP_ROLE(surfaceContainerHigh)
     QP_ROLE(surfaceContainerHighest) QP_ROLE(scrim) QP_ROLE(shadow)
 #undef QP_ROLE
-    bool operator==(const SchemeColors& o) const { return s_.primary == o.s_.primary && s_.surface == o.s_.surface; }
+    bool operator==(const SchemeColors& o) const { return s_ == o.s_; }
 
 private:
     ColorScheme s_{};
@@ -96,46 +95,43 @@ inline constexpr int kThemeSwitchMs = 200;
 
 Theme buildTheme(bool dark);
 
-// The theme in effect, for QML: follows the operating system's light or dark setting and
-// animates a switch over 200 ms (the scheme blends; the tokens step at the halfway point).
+// The theme in effect, for QML: follows a watcher of the light or dark setting (the operating
+// system's in the program) and animates a switch over 200 ms (the scheme blends; the tokens step
+// at the halfway point).
 class TokensX : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(quorvel::Tokens t READ t NOTIFY changed)
     Q_PROPERTY(quorvel::SchemeColors scheme READ scheme NOTIFY changed)
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
-    Q_PROPERTY(bool followSystem READ followSystem WRITE setFollowSystem NOTIFY followSystemChanged)
-    Q_PROPERTY(double fraction READ fraction WRITE setFraction NOTIFY changed)
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+    // Position of a running switch, from 0 (the theme left) to 1 (the theme entered).
+    Q_PROPERTY(double fraction READ fraction NOTIFY changed)
 public:
-    explicit TokensX(QObject* parent = nullptr);
+    // Starts in the watcher's brightness, without animation. Takes the watcher as its child.
+    explicit TokensX(ColorSchemeWatcher* watcher, QObject* parent = nullptr);
     ~TokensX() override;
+    // The program's: follows the operating system.
     static TokensX* create(QQmlEngine*, QJSEngine*);
 
-    Tokens t() const { return Tokens::lerp(*from_.tokens, *to_.tokens, fraction_); }
+    Tokens t() const { return Tokens::steppedAt(*from_.tokens, *to_.tokens, fraction_); }
     SchemeColors scheme() const;
     bool dark() const { return to_.dark; }
-    // Switches the brightness; animated unless `animate` is false.
-    void setDark(bool dark) { switchTo(dark, true); }
-    Q_INVOKABLE void switchTo(bool dark, bool animate);
-    bool followSystem() const { return followSystem_; }
-    void setFollowSystem(bool follow);
-    // Position of a running switch, from 0 (the theme left) to 1 (the theme entered).
     double fraction() const { return fraction_; }
-    void setFraction(double f);
 
 signals:
     void changed();
     void darkChanged();
-    void followSystemChanged();
 
 private:
+    void switchTo(bool dark, bool animate);
+    void setFraction(double f);
+
     Theme from_;
     Theme to_;
     double fraction_ = 1.0;
-    bool followSystem_ = true;
-    QVariantAnimation animation_;
-    SystemColorScheme* system_ = nullptr;
+    QVariantAnimation* animation_;
+    ColorSchemeWatcher* watcher_;
 };
 
 } // namespace quorvel

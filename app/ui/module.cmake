@@ -1,6 +1,9 @@
-# Screens and shared visual pieces.
+# C++ elements of the screens: fonts, clipboard and message bar, line height, the task draft.
 target_sources(quorvel_app PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/ui/uisupport.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/uisupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ui/appfonts.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/appfonts.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ui/messages.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/messages.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ui/textlineheight.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/textlineheight.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ui/drafteditor.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/drafteditor.cpp
 )
 
 qt_target_qml_sources(quorvel_app QML_FILES
@@ -56,4 +59,3 @@ add_custom_command(OUTPUT ${QP_DATA_DIR}/fonts/MaterialIcons-Regular.ttf
   DEPENDS ${QP_ICON_FONT})
 add_custom_target(quorvel_fonts ALL DEPENDS ${QP_DATA_DIR}/fonts/MaterialIcons-Regular.ttf)
 add_dependencies(quorvel_app quorvel_fonts)
-target_compile_definitions(quorvel_app PRIVATE QP_FONTS_DIR="${QP_DATA_DIR}/fonts")

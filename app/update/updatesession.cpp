@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <cmath>
 #include <cstdio>
@@ -43,16 +42,67 @@ std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::
     if (!step)
         return rows;
     for (const auto& [value, caption] : kStepCaptions) {
-        StepRow row{value, stepCaption(value), rowWaiting, std::nullopt};
+        StepRow row{value, stepCaption(value), StepStatus::Waiting, std::nullopt};
         if (value < *step)
-            row.status = rowDone;
+            row.status = StepStatus::Done;
         else if (value == *step)
-            row.status = failed ? rowFailed : rowRunning;
+            row.status = failed ? StepStatus::Failed : StepStatus::Running;
         if (value == UpdateStep::download && *step == UpdateStep::download)
             row.downloadProgress = downloadProgress;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+int StepRowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant StepRowModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const StepRow& row = rows_[std::size_t(index.row())];
+    switch (role) {
+    case CaptionRole:
+        return row.caption;
+    case LabelRole:
+        return row.label();
+    case StatusRole:
+        return row.status;
+    case ShowsBarRole:
+        return row.showsBar();
+    case DownloadProgressRole: // undefined in QML while there is none: the bar is indeterminate then
+        return row.downloadProgress ? QVariant(*row.downloadProgress) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StepRowModel::roleNames() const
+{
+    return {{CaptionRole, "caption"},
+            {LabelRole, "label"},
+            {StatusRole, "status"},
+            {ShowsBarRole, "showsBar"},
+            {DownloadProgressRole, "downloadProgress"}};
+}
+
+void StepRowModel::setRows(std::vector<StepRow> rows)
+{
+    if (rows.size() != rows_.size()) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == rows_[i])
+            continue;
+        rows_[i] = std::move(rows[i]);
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
 }
 
 namespace updatetext {
@@ -272,6 +322,7 @@ private:
 UpdateSession::UpdateSession(QObject* parent)
     : QObject(parent), resolvedExe_(resolve({})), exit_(exitNow), installer_(makePlatformInstaller())
 {
+    connect(this, &UpdateSession::changed, this, [this] { rowModel_.setRows(rows()); });
 }
 
 UpdateSession::~UpdateSession() = default;
@@ -358,22 +409,6 @@ QString UpdateSession::mainButtonText() const
 std::vector<StepRow> UpdateSession::rows() const
 {
     return stepRows(step_, errorText_.has_value(), downloadProgress_);
-}
-
-QVariantList UpdateSession::rowList() const
-{
-    QVariantList list;
-    for (const StepRow& row : rows()) {
-        QVariantMap m;
-        m.insert(QStringLiteral("caption"), row.caption);
-        m.insert(QStringLiteral("label"), row.label());
-        m.insert(QStringLiteral("status"), row.status);
-        m.insert(QStringLiteral("showsBar"), row.showsBar());
-        // undefined in QML while there is no progress: the bar is indeterminate then.
-        m.insert(QStringLiteral("downloadProgress"), row.downloadProgress ? QVariant(*row.downloadProgress) : QVariant());
-        list.append(m);
-    }
-    return list;
 }
 
 void UpdateSession::start()

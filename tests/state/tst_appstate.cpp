@@ -134,6 +134,36 @@ private slots:
         QVERIFY(again->progress().isTaskSolved(1, 0));
     }
 
+    // Stepping between days follows the course's order and stops at either end; selecting the
+    // selected day again announces nothing.
+    void steppingBetweenDays()
+    {
+        QTemporaryDir dir;
+        auto state = loaded(dir.filePath(QStringLiteral("preferences.json")));
+        QSignalSpy selected(state.get(), &AppState::selectedChanged);
+        QCOMPARE(state->selected(), 1);
+        QVERIFY(!state->hasPrevious());
+        QVERIFY(state->hasNext());
+        state->selectPrevious();
+        state->select(1);
+        QCOMPARE(selected.count(), 0);
+
+        state->selectNext();
+        QCOMPARE(state->selected(), 2);
+        QCOMPARE(state->day().number(), 2);
+        QVERIFY(state->hasPrevious());
+        state->selectPrevious();
+        QCOMPARE(state->selected(), 1);
+        QCOMPARE(selected.count(), 2);
+
+        state->select(10);
+        QVERIFY(!state->hasNext());
+        QVERIFY(state->hasPrevious());
+        state->selectNext();
+        QCOMPARE(state->selected(), 10);
+        QCOMPARE(selected.count(), 3);
+    }
+
     void draftsAreKeptPerDayAndIndexWithoutNotifying()
     {
         QTemporaryDir dir;
@@ -258,7 +288,7 @@ private slots:
         QSignalSpy notices(&state, &AppState::notice);
         state.load();
         QVERIFY(finished.wait(5000));
-        QCOMPARE(state.progressRecord().done().size(), std::size_t(0));
+        QCOMPARE(state.progress().doneCount(), 0);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.front().front().toString(),
                  QStringLiteral("Your saved progress could not be read; a copy was kept in backups."));

@@ -95,7 +95,7 @@ private slots:
         QVERIFY2(imported.first, qPrintable(imported.second));
 
         QCOMPARE(to->store()->values(), from->store()->values());
-        QCOMPARE(to->progressRecord().done().size(), std::size_t(3));
+        QCOMPARE(to->progress().doneCount(), 3);
         QCOMPARE(revisions.size(), 1);
         // What was replaced is a backup, and the other prefix's members stay where they were.
         to->store()->flush();
@@ -160,7 +160,7 @@ private slots:
         care.restore(first.data(quorvel::BackupListModel::PathRole).toString());
         const auto restored = outcome(care, &DataCare::restored);
         QVERIFY2(restored.first, qPrintable(restored.second));
-        QCOMPARE(state->progressRecord().done().size(), std::size_t(3));
+        QCOMPARE(state->progress().doneCount(), 3);
         QVERIFY(!state->store()->read(QStringLiteral("draft.5.0")));
         // The state restored over is now the newest backup.
         QVERIFY(listed.wait(5000));

@@ -6,6 +6,7 @@
 #include "update/updatesession.h"
 #include "ziptestutil.h"
 
+#include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,6 +87,8 @@ class SessionTest : public QObject {
         QString tempFolder;
         FakeServer server;
         UpdateSession session;
+        // Checks every change of the dialog's row model for consistency.
+        QAbstractItemModelTester rowsTester{session.rowModel(), QAbstractItemModelTester::FailureReportingMode::QtTest};
         std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
         std::vector<Snapshot> history;
         std::optional<int> exitCode;
@@ -138,11 +141,20 @@ class SessionTest : public QObject {
             return QDir(tempFolder).entryList({QStringLiteral("quorvel_path_update*")}, QDir::Dirs);
         }
 
-        std::vector<int> statuses() const
+        // The rows' statuses as the dialog's model gives them (they must agree with rows()).
+        std::vector<int> statuses()
         {
             std::vector<int> s;
-            for (const StepRow& r : session.rows())
-                s.push_back(r.status);
+            StepRowModel* model = session.rowModel();
+            const auto rows = session.rows();
+            if (std::size_t(model->rowCount()) != rows.size())
+                return {-100};
+            for (int i = 0; i < model->rowCount(); ++i) {
+                const QModelIndex at = model->index(i);
+                if (model->data(at, StepRowModel::LabelRole).toString() != rows[std::size_t(i)].label())
+                    return {-100};
+                s.push_back(model->data(at, StepRowModel::StatusRole).toInt());
+            }
             return s;
         }
     };
@@ -341,7 +353,7 @@ private slots:
             QCOMPARE(rig.session.errorText(), error);
         else  // the network layer's own description
             QVERIFY(!rig.session.errorText().isEmpty() && !rig.session.errorText().startsWith(QLatin1String("Download failed")));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowFailed, rowWaiting, rowWaiting, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Failed, StepStatus::Waiting, StepStatus::Waiting, StepStatus::Waiting}));
         QCOMPARE(rig.installer->hashes, 0);
         QCOMPARE(rig.session.mainButtonText(), QStringLiteral("Try again"));
         QVERIFY(!rig.exitCode);
@@ -382,7 +394,7 @@ private slots:
         rig.offer(kPackage, FakeResponse::Mode::Normal, 200, std::string(64, '0'));
         QVERIFY(rig.attempt());
         QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kChecksum));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowFailed, rowWaiting, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Failed, StepStatus::Waiting, StepStatus::Waiting}));
         QCOMPARE(rig.installer->unpacks, 0);
         QCOMPARE(rig.workFolders().size(), 1);
         const QDir work(QDir(rig.tempFolder).filePath(rig.workFolders().front()));
@@ -441,7 +453,7 @@ private slots:
             QCOMPARE(rig.session.errorText(), error);
         else
             QVERIFY(!rig.session.errorText().isEmpty() && rig.session.errorText() != QString::fromLatin1(updatetext::kMissingApp));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowFailed, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Done, StepStatus::Failed, StepStatus::Waiting}));
         QVERIFY(!rig.installer->launched);
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/evil")));
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/qp-evil")));
@@ -481,7 +493,7 @@ private slots:
         QVERIFY2(rig.exitCode.has_value(), qPrintable(rig.session.errorText()));
         QCOMPARE(*rig.exitCode, 0);
         QVERIFY(rig.sinceLaunch.elapsed() >= 590);  // the 600 ms wait before the end
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowDone, rowRunning}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Done, StepStatus::Done, StepStatus::Running}));
 
         const QStringList work = rig.workFolders();
         QCOMPARE(work.size(), 1);
@@ -570,7 +582,7 @@ private slots:
         QCOMPARE(rig.session.errorText(), error);
         const int failedStep = expand.isEmpty() ? 1 : 2;
         QCOMPARE(rig.session.stepIndex(), failedStep);
-        QCOMPARE(rig.statuses()[failedStep], int(rowFailed));
+        QCOMPARE(rig.statuses()[failedStep], int(StepStatus::Failed));
     }
 
     void launchFailureIsShown()
@@ -580,7 +592,7 @@ private slots:
         rig.installer->launchResult = StepResult::failure(QStringLiteral("No such file or directory"));
         QVERIFY(rig.attempt());
         QCOMPARE(rig.session.errorText(), QStringLiteral("No such file or directory"));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowDone, rowFailed}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Done, StepStatus::Done, StepStatus::Failed}));
         QVERIFY(!rig.exitCode);
     }
 
@@ -651,7 +663,7 @@ private slots:
         QTest::qWait(1000);
         QVERIFY(ticks >= 20);
         QVERIFY(rig.session.busy());
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowRunning, rowWaiting, rowWaiting, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Running, StepStatus::Waiting, StepStatus::Waiting, StepStatus::Waiting}));
         QVERIFY(!rig.session.downloadProgress());
         rig.session.dismiss();
         QVERIFY(!rig.session.busy());

@@ -101,7 +101,7 @@ Dialog {
             objectName: "aboutDataFolder"
             Layout.preferredWidth: 440
             text: root.dataFolder
-            font.family: UiSupport.monoFamily
+            font.family: AppFonts.monoFamily
             font.pixelSize: 13
             color: TokensX.t.textStrong
             wrapMode: Text.WrapAnywhere
@@ -112,7 +112,7 @@ Dialog {
             text: qsTr("Open folder")
             onClicked: {
                 if (!AboutInfo.openFolder(root.dataFolder))
-                    UiSupport.showMessage(qsTr("The folder could not be opened. Its path is shown above."), 4000)
+                    Messages.show(qsTr("The folder could not be opened. Its path is shown above."), 4000)
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QuorvelPath
@@ -106,7 +107,7 @@ Item {
                 width: parent.width
                 text: qsTr("Answer: ") + card.fill.firstAnswer
                 color: TokensX.t.success
-                font.family: UiSupport.monoFamily
+                font.family: AppFonts.monoFamily
                 font.pointSize: 13.5 * 0.75
                 lineHeight: 1.45
                 wrapMode: Text.Wrap

@@ -23,32 +23,10 @@ Item {
     property bool showSolution: false
     readonly property alias editor: editor
 
-    // The task whose draft the editor holds, fixed when the text was read.
-    property var draftDay: null
-    property int draftIndex: -1
-
     function setTicked(item, on) {
         const rest = checked.filter(i => i !== item)
         checked = on ? rest.concat([item]) : rest
     }
-
-    // Reads the stored draft into the editor, once per task.
-    function loadDraft() {
-        if (draftDay === day.number && draftIndex === index)
-            return
-        draftDay = null
-        const text = appState.draft(day.number, index)
-        editor.text = text
-        editor.applyLineHeight()
-        draftIndex = index
-        draftDay = day.number
-        checked = []
-        showHints = false
-        showSolution = false
-    }
-    Component.onCompleted: loadDraft()
-    onDayChanged: if (draftDay !== null) loadDraft()
-    onIndexChanged: if (draftDay !== null) loadDraft()
 
     implicitWidth: 400
     implicitHeight: content.implicitHeight
@@ -120,10 +98,14 @@ Item {
             objectName: "editor"
             width: content.innerWidth
             placeholderText: qsTr("Write your solution here (it's saved automatically), then run it with npx quorvel test.")
-            // Every change of the text is handed to the store at once, unchanged.
-            onTextChanged: {
-                if (card.draftDay !== null)
-                    card.appState.saveDraft(card.draftDay, card.draftIndex, UiSupport.exactText(editor.area))
+            appState: card.appState
+            day: card.day.number
+            index: card.index
+            // Another task's draft: the card's own switches start afresh.
+            onLoaded: {
+                card.checked = []
+                card.showHints = false
+                card.showSolution = false
             }
         }
 

@@ -76,13 +76,12 @@ Dialog {
             Repeater {
                 model: session.rows
                 delegate: StepRow {
-                    required property var modelData
+                    required caption
+                    required label
+                    required status
+                    required showsBar
+                    required downloadProgress
                     Layout.preferredWidth: 420
-                    caption: modelData.caption
-                    label: modelData.label
-                    status: modelData.status
-                    showsBar: modelData.showsBar
-                    downloadProgress: modelData.downloadProgress
                 }
             }
         }
@@ -109,7 +108,7 @@ Dialog {
             anchors.top: parent.top
             spacing: 8
             TextButton {
-                text: "Later"
+                text: qsTr("Later")
                 onClicked: root.close()
             }
             FilledButton {
