@@ -2,7 +2,7 @@
 // The one application state: the course, the learner's progress, the selected day and the store.
 // Every change of progress goes through its operations, is announced, and is handed to the store.
 #include "state/daylistmodel.h"
-#include "state/records.h"
+#include "state/recordviews.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 // One pass through the quiz of a day: the picked options, how many are answered, the score, and
 // the hand-over of the score to the state once the pass is complete.
-#include "state/records.h"
+#include "state/recordviews.h"
 
 #include <QObject>
 #include <QPointer>

@@ -22,7 +22,7 @@ QString stepCaption(UpdateStep step)
 {
     for (const auto& [value, caption] : kStepCaptions) {
         if (value == step)
-            return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+            return QCoreApplication::translate("quorvel::UpdateSession", caption.data()); // a literal: ends in 0
     }
     return {};
 }
@@ -108,7 +108,7 @@ void StepRowModel::setRows(std::vector<StepRow> rows)
 namespace updatetext {
 QString downloadFailed(int status)
 {
-    return QStringLiteral("Download failed (HTTP %1)").arg(status);
+    return QCoreApplication::translate("quorvel::UpdateSession", "Download failed (HTTP %1)").arg(status);
 }
 } // namespace updatetext
 
@@ -127,9 +127,10 @@ bool packageVersionMatches(const QByteArray& content, std::string_view announced
 
 namespace {
 
-QString text(const char* latin1)
+// A text of the dialog in the learner's language.
+QString text(const char* source)
 {
-    return QString::fromLatin1(latin1);
+    return QCoreApplication::translate("quorvel::UpdateSession", source);
 }
 
 // Ends the process at once. The install script waits for this process to be gone before it
@@ -371,14 +372,14 @@ QString UpdateSession::resolve(const QString& executablePath)
 
 QString UpdateSession::title() const
 {
-    return QLatin1String("Update available: v") + QString::fromStdString(std::string(withoutBuild(info_.version)));
+    return tr("Update available: v%1").arg(QString::fromStdString(std::string(withoutBuild(info_.version))));
 }
 
 QString UpdateSession::intro() const
 {
     const std::string_view current = withoutBuild(currentVersion);
-    return QLatin1String("You have v") + QString::fromLatin1(current.data(), static_cast<qsizetype>(current.size()))
-           + QLatin1String(". Your progress and saved code are kept.");
+    return tr("You have v%1. Your progress and saved code are kept.")
+        .arg(QString::fromLatin1(current.data(), static_cast<qsizetype>(current.size())));
 }
 
 QString UpdateSession::notes() const
@@ -400,10 +401,10 @@ bool UpdateSession::storeInstall() const
 QString UpdateSession::mainButtonText() const
 {
     if (errorText_)
-        return QStringLiteral("Try again");
+        return tr("Try again");
     if (storeInstall())
-        return QStringLiteral("Open Microsoft Store");
-    return QStringLiteral("Update now");
+        return tr("Open Microsoft Store");
+    return tr("Update now");
 }
 
 std::vector<StepRow> UpdateSession::rows() const

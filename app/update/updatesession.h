@@ -25,10 +25,10 @@ enum class UpdateStep { download, verify, extract, install };
 
 // Each step's row caption; the rows are built from this table, in its order.
 inline constexpr std::array<std::pair<UpdateStep, std::string_view>, 4> kStepCaptions{{
-    {UpdateStep::download, "Download"},
-    {UpdateStep::verify, "Verify file"},
-    {UpdateStep::extract, "Unpack"},
-    {UpdateStep::install, "Install and restart"},
+    {UpdateStep::download, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Download")},
+    {UpdateStep::verify, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Verify file")},
+    {UpdateStep::extract, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Unpack")},
+    {UpdateStep::install, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Install and restart")},
 }};
 
 QString stepCaption(UpdateStep step);
@@ -74,14 +74,16 @@ private:
 // The four rows for an attempt that has reached `step` (none when absent).
 std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::optional<double> downloadProgress);
 
-// The dialog's texts for failures.
+// The dialog's texts for failures (translated in the context quorvel::UpdateSession).
 namespace updatetext {
-inline constexpr char kCantWrite[] =
+inline constexpr char kCantWrite[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
     "Can't write to the app folder. Move the app to a folder you own (e.g. Documents) or download the new "
-    "version manually.";
-inline constexpr char kChecksum[] = "The downloaded file did not match its checksum, so it was not installed.";
-inline constexpr char kMissingApp[] = "The update package is missing the app.";
-inline constexpr char kWrongVersion[] = "The package does not match the announced version.";
+    "version manually.");
+inline constexpr char kChecksum[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "The downloaded file did not match its checksum, so it was not installed.");
+inline constexpr char kMissingApp[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession", "The update package is missing the app.");
+inline constexpr char kWrongVersion[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "The package does not match the announced version.");
 QString downloadFailed(int status);  // Download failed (HTTP <status>)
 } // namespace updatetext
 

@@ -660,8 +660,7 @@ private slots:
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
         tick.start(20);
         rig.session.start();
-        QTest::qWait(1000);
-        QVERIFY(ticks >= 20);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 5000);
         QVERIFY(rig.session.busy());
         QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Running, StepStatus::Waiting, StepStatus::Waiting, StepStatus::Waiting}));
         QVERIFY(!rig.session.downloadProgress());

@@ -83,7 +83,7 @@ T.ItemDelegate {
                 visible: !tile.done
                 text: tile.number
                 color: TokensX.t.accent
-                font.pixelSize: 12
+                font.pixelSize: Typography.small
                 Accessible.ignored: true
             }
         }
@@ -97,7 +97,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: tile.title
                 color: TokensX.t.textStrong
-                font.pixelSize: 14
+                font.pixelSize: Typography.label
                 elide: Text.ElideRight
                 Accessible.ignored: true
             }
@@ -105,7 +105,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: tile.subtitle
                 color: TokensX.t.textMuted
-                font.pixelSize: 12
+                font.pixelSize: Typography.small
                 elide: Text.ElideRight
                 Accessible.ignored: true
             }

@@ -38,7 +38,7 @@ Item {
             width: content.innerWidth
             text: card.n + ". " + card.fill.prompt
             color: TokensX.t.textStrong
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
@@ -91,7 +91,7 @@ Item {
                 text: card.result === true ? qsTr("Correct. ") + card.fill.why
                                            : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
@@ -120,7 +120,7 @@ Item {
                 width: parent.width
                 text: card.fill.why
                 color: TokensX.t.textMuted
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -26,7 +26,7 @@ PageColumn {
     RowLayout {
         width: parent.width
         spacing: 12
-        PracticeHeading {
+        Heading {
             Layout.fillWidth: true
             Layout.minimumHeight: 40 // as high as "Retry", shown or not
             verticalAlignment: Text.AlignVCenter
@@ -38,7 +38,7 @@ PageColumn {
                   ? qsTr("Score %1/%2").arg(attempt.score).arg(attempt.total)
                   : qsTr("%1/%2 answered").arg(attempt.answered).arg(attempt.total)
             color: TokensX.t.textMuted
-            font.pixelSize: 14
+            font.pixelSize: Typography.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -70,12 +70,12 @@ PageColumn {
         visible: fills.count > 0
         width: parent.width
         spacing: 4
-        PracticeHeading { text: qsTr("Fill in the code") }
+        Heading { text: qsTr("Fill in the code") }
         Text {
             width: parent.width
             text: qsTr("Type the missing code, then press Check.")
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -111,12 +111,12 @@ PageColumn {
         readonly property var exercise: practice.day ? practice.day.exercise : null
         width: parent.width
         spacing: 12
-        PracticeHeading { text: qsTr("Mini project") }
+        Heading { text: qsTr("Mini project") }
         SelectableText {
             width: parent.width
             text: project.exercise ? project.exercise.task : ""
             color: TokensX.t.textBody
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
         }
         Column {
             width: parent.width
@@ -129,7 +129,7 @@ PageColumn {
                     width: parent.width
                     text: (index + 1) + ". " + modelData
                     color: TokensX.t.textBody
-                    font.pixelSize: 15
+                    font.pixelSize: Typography.body
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

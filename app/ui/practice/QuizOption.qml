@@ -59,7 +59,7 @@ T.AbstractButton {
     contentItem: Text {
         text: option.text
         color: option.textColor
-        font.pixelSize: 15
+        font.pixelSize: Typography.body
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.ignored: true

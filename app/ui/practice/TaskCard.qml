@@ -43,16 +43,10 @@ Item {
         RowLayout {
             width: content.innerWidth
             spacing: 8
-            Text {
+            Heading {
                 objectName: "taskTitle"
                 Layout.fillWidth: true
                 text: qsTr("Practice task %1: %2").arg(card.index + 1).arg(card.task.title)
-                color: TokensX.t.textStrong
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             Icon {
                 objectName: "solvedMark"
@@ -69,10 +63,10 @@ Item {
             width: content.innerWidth
             text: card.task.scenario
             color: TokensX.t.textBody
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
         }
 
-        TaskLabel { text: qsTr("Steps") }
+        Heading { level: 2; text: qsTr("Steps") }
         Column {
             width: content.innerWidth
             spacing: 6
@@ -84,7 +78,7 @@ Item {
                     width: content.innerWidth
                     text: (index + 1) + ". " + modelData
                     color: TokensX.t.textBody
-                    font.pixelSize: 15
+                    font.pixelSize: Typography.body
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -92,7 +86,7 @@ Item {
             }
         }
 
-        TaskLabel { text: qsTr("Your code") }
+        Heading { level: 2; text: qsTr("Your code") }
         TaskEditor {
             id: editor
             objectName: "editor"
@@ -109,7 +103,7 @@ Item {
             }
         }
 
-        TaskLabel { text: qsTr("Check your work") }
+        Heading { level: 2; text: qsTr("Check your work") }
         Column {
             width: content.innerWidth
             Repeater {
@@ -171,7 +165,7 @@ Item {
                     width: content.innerWidth
                     text: "• " + modelData
                     color: TokensX.t.textBody
-                    font.pixelSize: 15
+                    font.pixelSize: Typography.body
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

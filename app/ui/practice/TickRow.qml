@@ -37,7 +37,7 @@ CheckBox {
         leftPadding: row.indicator.width + row.spacing
         text: row.text
         color: TokensX.t.textBody
-        font.pixelSize: 15
+        font.pixelSize: Typography.body
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.ignored: true

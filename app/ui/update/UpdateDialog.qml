@@ -36,7 +36,7 @@ Dialog {
         padding: 24
         bottomPadding: 0
         color: TokensX.t.textStrong
-        font.pixelSize: 22
+        font.pixelSize: Typography.headline
     }
 
     UpdateDialogState {
@@ -58,7 +58,7 @@ Dialog {
             Layout.preferredWidth: 420
             text: session.intro
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
         }
         Text {
@@ -90,7 +90,7 @@ Dialog {
             visible: session.failed && session.errorText !== ""
             text: session.errorText
             color: TokensX.t.error
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }

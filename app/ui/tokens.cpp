@@ -1,4 +1,4 @@
-#include "theme/theme.h"
+#include "ui/tokens.h"
 
 #include "theme/systemcolorscheme.h"
 
