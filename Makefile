@@ -3,6 +3,8 @@
 #   make test   install what the tests need too, build everything, run every test
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# More configure options, e.g. CMAKE_FLAGS=-DQP_WERROR=ON (what CI passes).
+CMAKE_FLAGS ?=
 # The Debian packages of the lists named, without comments.
 packages = $(shell sed -e 's/\#.*//' $(1) | xargs)
 RUN_PACKAGES := $(call packages,deps/run.txt)
@@ -39,20 +41,20 @@ deps-test: deps
 # `make run` on a new build folder leaves the tests and benchmarks out (their packages are not
 # installed then); a folder configured by `make test` keeps them.
 build: deps
-	@if [ -f build/dev/CMakeCache.txt ]; then cmake --preset dev >/dev/null; \
-	 else cmake --preset dev -DQP_TESTS=OFF -DQP_BENCH=OFF >/dev/null; fi
+	@if [ -f build/dev/CMakeCache.txt ]; then cmake --preset dev $(CMAKE_FLAGS) >/dev/null; \
+	 else cmake --preset dev -DQP_TESTS=OFF -DQP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build --preset dev -j $(JOBS)
 
 build-tests: deps-test
-	cmake --preset dev -DQP_TESTS=ON -DQP_BENCH=ON >/dev/null
+	cmake --preset dev -DQP_TESTS=ON -DQP_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
 build-asan: deps-test
-	cmake --preset asan >/dev/null
+	cmake --preset asan $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
 build-fuzz: deps-test
-	cmake --preset fuzz >/dev/null
+	cmake --preset fuzz $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
 test-main: build-tests
@@ -65,7 +67,7 @@ test-fuzz: build-fuzz
 	ctest --preset fuzz -j $(JOBS)
 
 release: deps
-	cmake --preset release >/dev/null
+	cmake --preset release $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 # The Debian package for a system install: optimised, installed under /usr, without the

@@ -34,29 +34,29 @@ class SystemColorScheme : public ColorSchemeWatcher
 public:
     static QString defaultPortalService();
 
-    explicit SystemColorScheme(QObject *parent = nullptr);
+    explicit SystemColorScheme(QObject* parent = nullptr);
     // `portalService` is the D-Bus name the desktop portal is reached under (ignored on Windows).
-    explicit SystemColorScheme(const QString &portalService, QObject *parent = nullptr);
+    explicit SystemColorScheme(const QString& portalService, QObject* parent = nullptr);
     ~SystemColorScheme() override;
 
-    bool dark() const override { return m_dark; }
+    bool dark() const override { return dark_; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void onPortalSettingChanged(const QString &settingNamespace, const QString &key, const QDBusVariant &value);
+    void onPortalSettingChanged(const QString& settingNamespace, const QString& key, const QDBusVariant& value);
 
 private:
     void setDark(bool dark);
     void watchPortal();
-    void readPortalSetting(const QString &method);
+    void readPortalSetting(const QString& method);
 
-    QString m_portalService;
-    bool m_dark = false;
+    QString portalService_;
+    bool dark_ = false;
     // Set once the portal has reported a change: an answer to the first read that arrives later
     // is older and must not undo it.
-    bool m_changeSeen = false;
+    bool changeSeen_ = false;
 };
 
 } // namespace quorvel

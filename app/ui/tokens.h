@@ -47,35 +47,31 @@ public:
     bool operator==(const Tokens&) const = default;
 };
 
-// The material colour roles that controls draw with.
+// The material colour roles that controls draw with, each as X(name).
+#define QP_SCHEME_ROLES(X)                                                                         \
+    X(primary) X(onPrimary) X(primaryContainer) X(onPrimaryContainer)                             \
+    X(secondary) X(onSecondary) X(secondaryContainer) X(onSecondaryContainer)                     \
+    X(tertiary) X(tertiaryContainer) X(onTertiaryContainer)                                       \
+    X(error) X(onError) X(errorContainer) X(onErrorContainer)                                     \
+    X(background) X(onBackground) X(surface) X(onSurface)                                         \
+    X(surfaceVariant) X(onSurfaceVariant) X(outline) X(outlineVariant)                            \
+    X(inverseSurface) X(inverseOnSurface) X(inversePrimary)                                       \
+    X(surfaceContainerLow) X(surfaceContainer) X(surfaceContainerHigh)                            \
+    X(surfaceContainerHighest) X(scrim) X(shadow)
+
+// The scheme's roles for QML, as colours.
 class SchemeColors {
     Q_GADGET
     QML_VALUE_TYPE(schemeColors)
-#define QP_ROLE(name) Q_PROPERTY(QColor name READ name CONSTANT)
-    QP_ROLE(primary) QP_ROLE(onPrimary) QP_ROLE(primaryContainer) QP_ROLE(onPrimaryContainer)
-    QP_ROLE(secondary) QP_ROLE(onSecondary) QP_ROLE(secondaryContainer) QP_ROLE(onSecondaryContainer)
-    QP_ROLE(tertiary) QP_ROLE(tertiaryContainer) QP_ROLE(onTertiaryContainer)
-    QP_ROLE(error) QP_ROLE(onError) QP_ROLE(errorContainer) QP_ROLE(onErrorContainer)
-    QP_ROLE(background) QP_ROLE(onBackground) QP_ROLE(surface) QP_ROLE(onSurface)
-    QP_ROLE(surfaceVariant) QP_ROLE(onSurfaceVariant) QP_ROLE(outline) QP_ROLE(outlineVariant)
-    QP_ROLE(inverseSurface) QP_ROLE(inverseOnSurface) QP_ROLE(inversePrimary)
-    QP_ROLE(surfaceContainerLow) QP_ROLE(surfaceContainer) QP_ROLE(surfaceContainerHigh)
-    QP_ROLE(surfaceContainerHighest) QP_ROLE(scrim) QP_ROLE(shadow)
-#undef QP_ROLE
+#define QP_ROLE_PROPERTY(name) Q_PROPERTY(QColor name READ name CONSTANT)
+    QP_SCHEME_ROLES(QP_ROLE_PROPERTY)
+#undef QP_ROLE_PROPERTY
 public:
     SchemeColors() = default;
     explicit SchemeColors(const ColorScheme& s) : s_(s) {}
-#define QP_ROLE(name) QColor name() const { return QColor::fromRgba(s_.name); }
-    QP_ROLE(primary) QP_ROLE(onPrimary) QP_ROLE(primaryContainer) QP_ROLE(onPrimaryContainer)
-    QP_ROLE(secondary) QP_ROLE(onSecondary) QP_ROLE(secondaryContainer) QP_ROLE(onSecondaryContainer)
-    QP_ROLE(tertiary) QP_ROLE(tertiaryContainer) QP_ROLE(onTertiaryContainer)
-    QP_ROLE(error) QP_ROLE(onError) QP_ROLE(errorContainer) QP_ROLE(onErrorContainer)
-    QP_ROLE(background) QP_ROLE(onBackground) QP_ROLE(surface) QP_ROLE(onSurface)
-    QP_ROLE(surfaceVariant) QP_ROLE(onSurfaceVariant) QP_ROLE(outline) QP_ROLE(outlineVariant)
-    QP_ROLE(inverseSurface) QP_ROLE(inverseOnSurface) QP_ROLE(inversePrimary)
-    QP_ROLE(surfaceContainerLow) QP_ROLE(surfaceContainer) QP_ROLE(surfaceContainerHigh)
-    QP_ROLE(surfaceContainerHighest) QP_ROLE(scrim) QP_ROLE(shadow)
-#undef QP_ROLE
+#define QP_ROLE_GETTER(name) QColor name() const { return QColor::fromRgba(s_.name); }
+    QP_SCHEME_ROLES(QP_ROLE_GETTER)
+#undef QP_ROLE_GETTER
     bool operator==(const SchemeColors& o) const { return s_ == o.s_; }
 
 private:
