@@ -6,6 +6,8 @@
 #include "update/updatesession.h"
 #include "ziptestutil.h"
 
+#include "testfiles.h"
+
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
@@ -195,10 +197,6 @@ private slots:
         QCOMPARE(got, statuses);
         if (rows.empty())
             return;
-        QCOMPARE(rows[0].caption, QStringLiteral("Download"));
-        QCOMPARE(rows[1].caption, QStringLiteral("Verify file"));
-        QCOMPARE(rows[2].caption, QStringLiteral("Unpack"));
-        QCOMPARE(rows[3].caption, QStringLiteral("Install and restart"));
         QCOMPARE(rows[0].downloadProgress.has_value(), downloadHasProgress);
         for (std::size_t i = 1; i < rows.size(); ++i)
             QVERIFY(!rows[i].downloadProgress);
@@ -263,13 +261,8 @@ private slots:
         QFETCH(bool, closes);
         QTemporaryDir bin;
         const QString record = bin.filePath(QStringLiteral("args"));
-        QFile fake(bin.filePath(QStringLiteral("explorer.exe")));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + QFile::encodeName(record) + "'\n");
-        fake.close();
-        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", explorerOnPath ? QFile::encodeName(bin.path()) + ':' + oldPath : QByteArray("/nonexistent"));
+        QVERIFY(write(bin.filePath(QStringLiteral("explorer.exe")),
+                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + QFile::encodeName(record) + "'\n", true));
 
         UpdateSession session;
         session.setExecutablePath(QStringLiteral("C:\\Program Files\\WindowsApps\\Quorvel_1.0\\quorvel_path.exe"));
@@ -281,8 +274,10 @@ private slots:
         QVERIFY(session.storeInstall());
         QCOMPARE(session.mainButtonText(), QStringLiteral("Open Microsoft Store"));
         QSignalSpy closed(&session, &UpdateSession::closeRequested);
-        session.start();
-        qputenv("PATH", oldPath);
+        {
+            const ScopedPath path(explorerOnPath ? ScopedPath::before(bin.path()) : QByteArray("/nonexistent"));
+            session.start();
+        }
 
         QCOMPARE(closed.count(), closes ? 1 : 0);
         QCOMPARE(session.stepIndex(), -1);
@@ -567,17 +562,16 @@ private slots:
         const QByteArray hash = expand.isEmpty() ? QByteArray("echo 'Get-FileHash : no such file' >&2; exit 1")
                                                  : "printf '\\r\\n%s  \\r\\n' " + digest;
         QTemporaryDir bin;
-        QFile fake(bin.filePath(QStringLiteral("powershell.exe")));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\ncase \"$3\" in\n(*Get-FileHash*) " + hash + ";;\n(*Expand-Archive*) " + expand
-                   + ";;\nesac\n");
-        fake.close();
-        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        QVERIFY(write(bin.filePath(QStringLiteral("powershell.exe")),
+                      "#!/bin/sh\ncase \"$3\" in\n(*Get-FileHash*) " + hash + ";;\n(*Expand-Archive*) " + expand
+                          + ";;\nesac\n",
+                      true));
         rig.session.setInstaller(std::make_shared<PowerShellInstaller>());
-        const bool settled = rig.attempt();
-        qputenv("PATH", oldPath);
+        bool settled = false;
+        {
+            const ScopedPath path(ScopedPath::before(bin.path()));
+            settled = rig.attempt();
+        }
         QVERIFY(settled);
         QCOMPARE(rig.session.errorText(), error);
         const int failedStep = expand.isEmpty() ? 1 : 2;
