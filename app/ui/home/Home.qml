@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Material
 import QuorvelPath
 
@@ -7,7 +8,7 @@ import QuorvelPath
 Item {
     id: home
     required property AppState appState
-    required property StackView stack
+    required property T.StackView stack
     readonly property bool wide: width >= 900
 
     DayList {

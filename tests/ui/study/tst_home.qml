@@ -117,8 +117,11 @@ Item {
 
         function test_narrowRowOpensTheDayPage() {
             const h = makeHome("levels.json", 600)
-            const tile = tiles(h.list).find(t => t.number === 5)
-            mouseClick(tile)
+            const all = tiles(h.list)
+            const index = all.findIndex(t => t.number === 5)
+            h.list.positionViewAtIndex(index, ListView.Contain) // on screen, where a click reaches it
+            waitForRendering(h.list)
+            mouseClick(h.list.itemAtIndex(index))
             compare(h.state.selected, 5)
             compare(h.stack.depth, 1)
             compare(h.stack.currentItem.appState, h.state)
