@@ -89,6 +89,8 @@ private:
 
     void emit(TokenKind kind, std::size_t start)
     {
+        if (pos_ == start)
+            return;  // an empty line inside a comment, string or template
         tokens_.push_back({kind, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos_ - start)});
         switch (kind) {
         case TokenKind::LineComment:
