@@ -116,6 +116,48 @@ std::vector<std::string> words(std::string_view text)
     return out;
 }
 
+std::optional<std::size_t> topicSection(const Day& day, std::size_t topic)
+{
+    if (topic >= day.topics.size())
+        return std::nullopt;
+    static const std::string_view kCommon[] = {"the", "and", "for", "with", "what", "why", "how",
+                                               "your", "you", "are", "from", "into", "when", "one", "its"};
+    auto meaningful = [](std::vector<std::string> ws) {
+        std::erase_if(ws, [](const std::string& w) {
+            return w.size() < 3 || std::ranges::find(kCommon, std::string_view(w)) != std::end(kCommon);
+        });
+        return ws;
+    };
+    // Both ways round, so that "automate" and "automated" meet; a plural's stem ("tests") too.
+    auto stem = [](std::string_view w) { return w.size() > 4 && w.back() == 's' ? w.substr(0, w.size() - 1) : w; };
+    const auto topicWords = meaningful(words(day.topics[topic]));
+    auto overlap = [&](const std::vector<std::string>& other) {
+        int score = 0;
+        for (const auto& t : topicWords) {
+            int wordScore = 0;
+            for (const auto& h : other) {
+                if (h == t)
+                    wordScore = std::max(wordScore, 3);
+                else if (h.starts_with(stem(t)) || t.starts_with(stem(h)))
+                    wordScore = std::max(wordScore, 2);
+            }
+            score += wordScore;
+        }
+        return score;
+    };
+    // Headings first; the paragraph only tells apart headings that share nothing with the topic.
+    std::optional<std::size_t> best;
+    int bestScore = 0;
+    for (std::size_t s = 0; s < day.lesson.size(); ++s) {
+        const int score = 100 * overlap(meaningful(words(day.lesson[s].h))) + overlap(meaningful(words(day.lesson[s].p)));
+        if (score > bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    return best;
+}
+
 Index::Index(const std::vector<Day>& days)
 {
     auto add = [this](const Day& day, Field field, std::size_t item, std::string text) {

@@ -6,6 +6,7 @@
 #include "core/course.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,12 @@ struct Snippet {
 // The case-folded words of a text (Unicode default full case folding), in order. A word is a
 // run of letters, digits, marks, "_" and "$".
 std::vector<std::string> words(std::string_view text);
+
+// The lesson section a topic of the day points to: the section whose heading shares the most
+// words with the topic (a whole word counts more than one word beginning the other; short
+// and common words do not count), then, among headings that share nothing, the section whose
+// paragraph shares the most; the first of equals; none when nothing is shared.
+std::optional<std::size_t> topicSection(const Day& day, std::size_t topic);
 
 class Index {
 public:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace quorvel::search {
 namespace {
 
@@ -141,6 +144,39 @@ TEST(SearchTest, Snippets)
     EXPECT_EQ(snippet(Field::Code, "GOTO", 80), "…await page.[goto]('/');…");
     // Every matching word of the line is marked.
     EXPECT_EQ(snippet(Field::Code, "page goto", 80), "…await [page].[goto]('/');…");
+}
+
+} // namespace
+} // namespace quorvel::search
+
+namespace quorvel::search {
+namespace {
+
+TEST(TopicSectionTest, Table)
+{
+    Day d = day(1, "T", {{"What automated tests are for", "", std::nullopt},
+                         {"Installing quorvel", "", std::nullopt},
+                         {"The page, locators and actions", "", std::nullopt},
+                         {"Checking results with expect", "", std::nullopt}},
+                {"Why automate tests", "Page, locators and expect", "Installing", "The and for", "Expect"});
+    EXPECT_EQ(topicSection(d, 0), 0u);
+    // "page" and "locators" outweigh "expect".
+    EXPECT_EQ(topicSection(d, 1), 2u);
+    EXPECT_EQ(topicSection(d, 2), 1u);
+    EXPECT_EQ(topicSection(d, 3), std::nullopt);
+    EXPECT_EQ(topicSection(d, 4), 3u);
+    EXPECT_EQ(topicSection(d, 9), std::nullopt);
+}
+
+TEST(TopicSectionTest, EveryTopicOfTheCourseFindsItsSection)
+{
+    std::ifstream in(QP_COURSE_FILE, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const Day& d : parseCourseText(text.str())) {
+        for (std::size_t t = 0; t < d.topics.size(); ++t)
+            EXPECT_TRUE(topicSection(d, t).has_value()) << "day " << d.day << " topic \"" << d.topics[t] << '"';
+    }
 }
 
 } // namespace
