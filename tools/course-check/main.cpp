@@ -104,9 +104,10 @@ void checkLessonAndQuiz(const Day& day, const std::string& path, Report& report)
     }
 }
 
-// Length as a reader sees it: UTF-8 continuation bytes do not count.
-std::size_t visibleLength(const std::string& text)
+// Length as a reader sees it: UTF-8 continuation bytes and the backticks of inline code do not count.
+std::size_t visibleLength(const std::string& marked)
 {
+    const std::string text = quorvel::inlinecode::spoken(marked);
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));

@@ -19,7 +19,10 @@ QString snippetHtml(const search::Snippet& s, const QColor& mark, QString* spoke
     QString html;
     QString plain;
     std::size_t pos = 0;
-    auto piece = [&](std::size_t from, std::size_t to) { return fromUtf8(std::string_view(s.text).substr(from, to - from)); };
+    // Inline code shows without its backticks.
+    auto piece = [&](std::size_t from, std::size_t to) {
+        return fromUtf8(std::string_view(s.text).substr(from, to - from)).remove(QLatin1Char('`'));
+    };
     for (const auto& [begin, end] : s.marks) {
         html += piece(pos, begin).toHtmlEscaped();
         html += QStringLiteral("<span style=\"background-color:%1;\"><b>%2</b></span>")
