@@ -2,6 +2,7 @@
 
 #include "state/appstate.h"
 #include "state/prefstore.h"
+#include "core/search.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -226,6 +227,38 @@ void UiState::flush()
         store.write(kDaysKey, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact)));
     }
     pendingZoom_ = pendingWindow_ = pendingDays_ = false;
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+void UiState::requestPlace(qint64 day, int tab, int section, int field, int item)
+{
+    requested_ = {{QStringLiteral("day"), day},       {QStringLiteral("tab"), tab},
+                  {QStringLiteral("section"), section}, {QStringLiteral("field"), field},
+                  {QStringLiteral("item"), item}};
+    emit placeRequested(day);
+}
+
+QVariantMap UiState::takePlace(qint64 day)
+{
+    if (requested_.value(QStringLiteral("day")).toLongLong() != day || requested_.isEmpty())
+        return {};
+    return std::exchange(requested_, {});
+}
+
+int UiState::topicSection(qint64 day, int topic) const
+{
+    if (!state_ || !state_->days() || topic < 0)
+        return -1;
+    for (const Day& d : *state_->days()) {
+        if (d.day == day) {
+            const auto s = search::topicSection(d, std::size_t(topic));
+            return s ? int(*s) : -1;
+        }
+    }
+    return -1;
 }
 
 } // namespace quorvel

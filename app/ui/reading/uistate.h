@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <QVariantMap>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -51,7 +52,17 @@ public:
     // Writes what is pending now.
     Q_INVOKABLE void flush();
 
+    // A place to open, for the day view of `day` to take when it is made (search results,
+    // topic chips): {day, tab, section (-1: none), field, item}.
+    Q_INVOKABLE void requestPlace(qint64 day, int tab, int section, int field = -1, int item = -1);
+    // The place requested for `day`, once; an empty map when there is none.
+    Q_INVOKABLE QVariantMap takePlace(qint64 day);
+    // The lesson section a topic of a day points to, or -1.
+    Q_INVOKABLE int topicSection(qint64 day, int topic) const;
+
 signals:
+    // A place was requested (the day view of that day, if shown, takes it at once).
+    void placeRequested(qint64 day);
     void appStateChanged();
     void windowChanged();
     void zoomChanged();
@@ -75,6 +86,7 @@ private:
     QRect normalGeometry_;
     bool maximized_ = false;
     QHash<qint64, Place> places_;
+    QVariantMap requested_;
     QTimer writer_;
     bool pendingWindow_ = false;
     bool pendingZoom_ = false;
