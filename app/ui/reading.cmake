@@ -9,4 +9,9 @@ target_sources(quorvel_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/ui/reading/focusscroller.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/reading/focusscroller.cpp)
 target_include_directories(quorvel_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/reading)
 qt_target_qml_sources(quorvel_app QML_FILES
-  ui/search/SearchDialog.qml)
+  ui/search/SearchDialog.qml
+  ui/controls/CodeArea.qml
+  ui/controls/ProseText.qml
+  ui/day/DayHeader.qml
+  ui/day/TopicChip.qml
+  ui/day/PlaceFlash.qml)

@@ -96,7 +96,7 @@ Rectangle {
             placeholderTextColor: TokensX.scheme.onSurfaceVariant
             selectionColor: TokensX.t.accent
             selectedTextColor: TokensX.t.surface
-            font.family: AppFonts.monoFamily
+            font.family: UiSupport.monoFamily
             font.pointSize: 13.5 * 0.75
             background: null
             Accessible.role: Accessible.EditableText
@@ -138,10 +138,11 @@ Rectangle {
             }
         }
     }
-    TextLineHeight {
-        document: area.textDocument
-        factor: 1.45
+    Connections {
+        target: area
+        function onTextChanged() { UiSupport.setLineHeight(area, 1.45) }
     }
+    Component.onCompleted: UiSupport.setLineHeight(area, 1.45)
     CodeHighlighter {
         document: area.textDocument
         darkBackground: TokensX.dark

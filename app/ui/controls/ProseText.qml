@@ -13,7 +13,7 @@ TextEdit {
     selectByMouse: true
     wrapMode: TextEdit.Wrap
     textFormat: hasCode ? TextEdit.RichText : TextEdit.PlainText
-    text: hasCode ? InlineMarkup.html(source, AppFonts.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
+    text: hasCode ? InlineMarkup.html(source, UiSupport.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
     selectionColor: TokensX.t.accent
     selectedTextColor: TokensX.t.surface
     activeFocusOnPress: true
@@ -21,8 +21,6 @@ TextEdit {
     Accessible.role: Accessible.StaticText
     Accessible.name: InlineMarkup.spoken(source)
 
-    TextLineHeight {
-        document: field.textDocument
-        factor: field.lineHeight
-    }
+    Component.onCompleted: UiSupport.setLineHeight(field, lineHeight)
+    onTextChanged: UiSupport.setLineHeight(field, lineHeight)
 }

@@ -6,12 +6,21 @@ import QuorvelPath
 PageColumn {
     id: lesson
     required property var day
+    accessibleName: qsTr("Lesson")
+
+    // The item of section `index`, for scrolling to it; null when there is none.
+    function sectionItem(index) {
+        return sections.itemAt(index)
+    }
 
     Repeater {
+        id: sections
         model: lesson.day.lesson
         Column {
             id: section
             required property var modelData
+            required property int index
+            objectName: "section" + index
             width: parent.width
             spacing: 12
             Text {
@@ -23,11 +32,12 @@ PageColumn {
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
+                Accessible.description: qsTr("Heading level 2")
             }
-            SelectableText {
+            ProseText {
                 visible: section.modelData.p !== ""
                 width: parent.width
-                text: section.modelData.p
+                source: section.modelData.p
                 color: TokensX.t.textBody
                 font.pixelSize: 15
             }

@@ -6,6 +6,7 @@ import QuorvelPath
 Item {
     id: host
     required property AppState appState
+    property UiState uiState: null
     property bool active: true
     property int shownDay: appState.selected
     onShownDayChanged: {
@@ -17,6 +18,6 @@ Item {
         id: loader
         anchors.fill: parent
         active: host.active
-        sourceComponent: DayView { appState: host.appState }
+        sourceComponent: DayView { appState: host.appState; uiState: host.uiState }
     }
 }

@@ -8,7 +8,22 @@ Item {
     id: home
     required property AppState appState
     required property StackView stack
+    property UiState uiState: null
     readonly property bool wide: width >= 900
+    // The search button of the list's header was pressed.
+    signal searchRequested()
+
+    // Shows the selected day: in the right pane, or on a page of its own in a narrow window.
+    function showSelectedDay() {
+        if (!wide && stack.depth === 1)
+            stack.push(dayPage)
+    }
+    // Narrowing the window while a day is shown keeps it shown, on its page, with its tab and
+    // scroll position (the day view takes them from the remembered place).
+    onWideChanged: {
+        if (!wide && stack.depth === 1 && appState.loaded)
+            stack.push(dayPage)
+    }
 
     DayList {
         id: list
@@ -16,6 +31,7 @@ Item {
         height: home.height
         appState: home.appState
         openAction: home.wide ? null : function() { home.stack.push(dayPage) }
+        onSearchRequested: home.searchRequested()
     }
     Rectangle {
         visible: home.wide
@@ -32,10 +48,11 @@ Item {
         width: home.width - x
         height: home.height
         appState: home.appState
+        uiState: home.uiState
     }
 
     Component {
         id: dayPage
-        DayPage { appState: home.appState }
+        DayPage { appState: home.appState; uiState: home.uiState }
     }
 }

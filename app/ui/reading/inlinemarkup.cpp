@@ -19,7 +19,7 @@ QString InlineMarkup::html(const QString& text, const QString& monoFamily, const
     for (const auto& span : inlinecode::parse(text.toStdString())) {
         const QString piece = QString::fromStdString(span.text).toHtmlEscaped();
         if (span.code) {
-            out += QStringLiteral("<span style=\"font-family:'%1'; background-color:%2;\">&#8202;%3&#8202;</span>")
+            out += QStringLiteral("<span style=\"font-family:'%1'; background-color:%2;\">%3</span>")
                        .arg(monoFamily.toHtmlEscaped(), codeBackground.name(), piece);
         } else {
             out += piece;

@@ -30,8 +30,6 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 0
     title: qsTr("Search the course")
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     background: Rectangle {
         radius: 16
