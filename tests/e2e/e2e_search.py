@@ -35,9 +35,17 @@ def word_in_one_day(course_file):
 
 def long_run(app, image, colour, y0, y1, length=120):
     """Whether some row between y0 and y1 of the day pane has a run of `colour` at least `length` long."""
-    for y in range(y0, y1, 2):
-        if any(e - s >= length for s, e in app.spans(image, y, colour, PANE_X)):
-            return True
+    wx, wy, ww, _ = app.geometry()
+    target = hex_rgb(colour)
+    pane = image.crop((wx + PANE_X, wy + y0, wx + ww, wy + y1))
+    width = pane.size[0]
+    pixels = list(pane.getdata())
+    for row in range(pane.size[1]):
+        run = 0
+        for pixel in pixels[row * width:(row + 1) * width]:
+            run = run + 1 if pixel == target else 0
+            if run >= length:
+                return True
     return False
 
 
@@ -46,16 +54,18 @@ def main(program, course_file):
     with tempfile.TemporaryDirectory() as home:
         app = App(program, home).start()
         _, _, width, height = app.geometry()
-        assert not long_run(app, app.shot(), FLASH, 150, height - 80), "nothing flashes before the search"
+        assert not long_run(app, app.shot(), FLASH, 50, height - 64), "nothing flashes before the search"
+        # Keys go to the focused window, as a learner's do.
+        subprocess.run(["xdotool", "windowactivate", "--sync", app.window], check=False)
         subprocess.run(["xdotool", "windowfocus", "--sync", app.window], check=False)
-        subprocess.run(["xdotool", "key", "--window", app.window, "ctrl+k"], check=True)
+        subprocess.run(["xdotool", "key", "ctrl+k"], check=True)
         time.sleep(0.6)
-        app.type(word)
+        subprocess.run(["xdotool", "type", "--delay", "30", word], check=True)
         time.sleep(0.8)
-        subprocess.run(["xdotool", "key", "--window", app.window, "Return"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
         # The section with the word is on screen, in the part of the pane between header and footer.
         app.wait_for(f"the section of day {day} holding '{word}' on screen",
-                     lambda image: long_run(app, image, FLASH, 100, height - 70), timeout=10)
+                     lambda image: long_run(app, image, FLASH, 50, height - 64), timeout=10)
         # The day is selected and its lesson scrolled: the remembered place of that day says so.
         time.sleep(1.0)
         assert app.close() == 0

@@ -63,6 +63,9 @@ Rectangle {
         onTriggered: {
             const place = view.pendingPlace
             view.pendingPlace = null
+            view.placed = true
+            if (view.uiState)
+                view.uiState.setTab(view.day.number, tabs.currentIndex)
             if (place) {
                 const page = view.currentPage
                 const item = view.placeItem(place)
@@ -79,7 +82,6 @@ Rectangle {
                 if (practiceLoader.item)
                     practiceLoader.item.scrollTo(view.uiState.scroll(view.day.number, 1))
             }
-            view.placed = true
         }
     }
     Component.onCompleted: {
