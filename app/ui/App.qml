@@ -77,7 +77,7 @@ Rectangle {
     }
 
     Shortcut {
-        sequences: [StandardKey.ZoomIn, "Ctrl+=", "Ctrl++"]
+        sequences: [StandardKey.ZoomIn, "Ctrl+=", "Ctrl++", "Ctrl+Shift++", "Ctrl+Shift+="]
         context: Qt.ApplicationShortcut
         onActivated: app.uiState.zoomIn()
     }
