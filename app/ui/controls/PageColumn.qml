@@ -67,7 +67,7 @@ ScrollView {
     background: Rectangle {
         color: "transparent"
         radius: 4
-        border.width: page.activeFocus ? 2 : 0
+        border.width: page.visualFocus ? 2 : 0
         border.color: TokensX.scheme.primary
     }
 }
