@@ -104,6 +104,27 @@ Rectangle {
             Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")
             Accessible.multiLine: true
             onActiveFocusChanged: frame.tabLeaves = false
+            // On the text itself, so that it sees the wheel before the scroll view does.
+            WheelHandler {
+                target: null
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: event => {
+                    const inner = scroller.contentItem
+                    const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 3 * frame.lineHeight
+                    const innerMax = Math.max(0, inner.contentHeight - inner.height)
+                    const wanted = inner.contentY - dy
+                    const innerY = Math.max(0, Math.min(innerMax, wanted))
+                    const rest = wanted - innerY
+                    inner.contentY = innerY
+                    if (frame.page && rest !== 0) {
+                        const outerMax = Math.max(0, frame.page.contentHeight - frame.page.height)
+                        frame.page.contentY = Math.max(0, Math.min(outerMax, frame.page.contentY + rest))
+                    }
+                    const dx = event.angleDelta.x / 120 * 3 * frame.lineHeight
+                    if (dx !== 0)
+                        inner.contentX = Math.max(0, Math.min(inner.contentWidth - inner.width, inner.contentX - dx))
+                }
+            }
 
             Keys.onPressed: event => {
                 if (event.key === Qt.Key_Escape) {
@@ -167,25 +188,11 @@ Rectangle {
         value: scroller.contentWidth > scroller.width + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 
-    // The wheel scrolls the field while it can, the page after that.
-    WheelHandler {
-        target: null
-        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-        onWheel: event => {
-            const inner = scroller.contentItem
-            const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 3 * frame.lineHeight
-            const innerMax = Math.max(0, inner.contentHeight - inner.height)
-            const wanted = inner.contentY - dy
-            const innerY = Math.max(0, Math.min(innerMax, wanted))
-            const rest = wanted - innerY
-            inner.contentY = innerY
-            if (frame.page && rest !== 0) {
-                const outerMax = Math.max(0, frame.page.contentHeight - frame.page.height)
-                frame.page.contentY = Math.max(0, Math.min(outerMax, frame.page.contentY + rest))
-            }
-            const dx = event.angleDelta.x / 120 * 3 * frame.lineHeight
-            if (dx !== 0)
-                inner.contentX = Math.max(0, Math.min(inner.contentWidth - inner.width, inner.contentX - dx))
-        }
+    // The wheel scrolls the field while it can, the page after that (the field's own flickable
+    // leaves the wheel to this handler).
+    Binding {
+        target: scroller.contentItem
+        property: "interactive"
+        value: false
     }
 }
