@@ -17,7 +17,17 @@ Rectangle {
     property string accessibleName: qsTr("Code")
     property int minLines: 6
     property int maxLines: 20
+    // The scrolling page around the editor; the nearest Flickable above it when not given.
     property Item page: null
+    readonly property Item outerPage: {
+        if (page)
+            return page
+        for (let p = frame.parent; p; p = p.parent) {
+            if (p.contentY !== undefined && p.flickableDirection !== undefined)
+                return p
+        }
+        return null
+    }
     readonly property alias area: area
     readonly property real lineHeight: metrics.height * 1.45
     readonly property real padding: 12
@@ -116,9 +126,10 @@ Rectangle {
                     const innerY = Math.max(0, Math.min(innerMax, wanted))
                     const rest = wanted - innerY
                     inner.contentY = innerY
-                    if (frame.page && rest !== 0) {
-                        const outerMax = Math.max(0, frame.page.contentHeight - frame.page.height)
-                        frame.page.contentY = Math.max(0, Math.min(outerMax, frame.page.contentY + rest))
+                    const outer = frame.outerPage
+                    if (outer && rest !== 0) {
+                        const outerMax = Math.max(0, outer.contentHeight - outer.height)
+                        outer.contentY = Math.max(0, Math.min(outerMax, outer.contentY + rest))
                     }
                     const dx = event.angleDelta.x / 120 * 3 * frame.lineHeight
                     if (dx !== 0)

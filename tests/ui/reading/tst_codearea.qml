@@ -30,6 +30,8 @@ Item {
         }
     }
 
+    FocusScroller { flickable: page }
+
     TestCase {
         name: "CodeArea"
         when: windowShown
@@ -90,6 +92,20 @@ Item {
             wait(0)
             verify(editor.area.implicitWidth > editor.width, "a long line is not wrapped")
             compare(editor.area.lineCount, 1)
+        }
+
+        function test_caretStaysInView() {
+            page.contentY = 0
+            editor.area.forceActiveFocus()
+            // Typing down past the bottom of the window: the page follows the caret.
+            for (let i = 0; i < 14; ++i) {
+                keyClick("x")
+                keyClick(Qt.Key_Return)
+                const caret = editor.area.mapToItem(root, editor.area.cursorRectangle)
+                verify(caret.y >= 0 && caret.y + caret.height <= root.height,
+                       "line " + i + ": the caret at " + caret.y + " is in view")
+            }
+            verify(page.contentY > 0, "the page scrolled")
         }
 
         function test_wheelGoesToThePageAtTheEnd() {
