@@ -94,7 +94,7 @@ BENCHMARK(BM_ToggleDoneRebuildsDayList)->Arg(30)->Arg(1000)->Arg(4000)->Unit(ben
 
 } // namespace
 
-// Opening a store file of ~10 MB: 100,000 drafts of ~100 bytes (the file and its members read
+// Opening a store file of ~10 MB: 100,000 drafts of 75 characters (the file and its members read
 // in time linear in its size), and how the time grows with the number of members.
 void BM_OpenStoreWithManyDrafts(benchmark::State& bench)
 {
@@ -102,7 +102,7 @@ void BM_OpenStoreWithManyDrafts(benchmark::State& bench)
     const QString path = scratch().filePath(QStringLiteral("many-%1.json").arg(drafts));
     if (!QFile::exists(path)) {
         std::string text = "{\"quorvel.progress\":\"{\\\"done\\\":[1,2,3]}\"";
-        const std::string body(90, 'x');
+        const std::string body(75, 'x');
         for (int i = 0; i < drafts; ++i)
             text += ",\"quorvel.draft." + std::to_string(1 + i / 10) + "." + std::to_string(i % 10) + "\":\"" + body + "\"";
         text += "}";
