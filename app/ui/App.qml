@@ -108,7 +108,7 @@ Rectangle {
         appState: app.appState
         scale: zoomed.zoom
         onChosen: result => {
-            app.uiState.requestPlace(result.day, result.practice ? 1 : 0, result.section, result.field, result.item)
+            app.uiState.requestPlace(result.day, result.practice ? 1 : 0, result.section, result.field, result.item, result.query)
             app.appState.select(result.day)
             app.resultOpened(result)
         }

@@ -16,10 +16,31 @@ TextEdit {
     text: hasCode ? InlineMarkup.html(source, UiSupport.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
     selectionColor: TokensX.t.accent
     selectedTextColor: TokensX.t.surface
+    persistentSelection: true
     activeFocusOnPress: true
     activeFocusOnTab: false
     Accessible.role: Accessible.StaticText
     Accessible.name: InlineMarkup.spoken(source)
+
+    // Selects, for a moment, the first word of `query` found in the text (case aside).
+    function markWords(query) {
+        const words = query.toLowerCase().split(/[^\p{L}\p{N}_$]+/u).filter(w => w.length > 0)
+        const plain = getText(0, length).toLowerCase()
+        for (const w of words) {
+            const at = plain.indexOf(w)
+            if (at >= 0) {
+                select(at, at + w.length)
+                unmark.restart()
+                return true
+            }
+        }
+        return false
+    }
+    Timer {
+        id: unmark
+        interval: 2400
+        onTriggered: field.deselect()
+    }
 
     Component.onCompleted: UiSupport.setLineHeight(field, lineHeight)
     onTextChanged: UiSupport.setLineHeight(field, lineHeight)

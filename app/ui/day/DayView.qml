@@ -74,6 +74,8 @@ Rectangle {
                     const target = place.field === 7 ? item.parent : item
                     page.showAtTop(target)
                     flash.show(target, page.flickable.contentItem)
+                    if (place.tab !== 1 && place.query)
+                        lesson.markWords(place.section, place.query)
                 } else if (page) {
                     page.scrollTo(0)
                 }

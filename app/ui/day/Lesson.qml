@@ -13,6 +13,12 @@ PageColumn {
         return sections.itemAt(index)
     }
 
+    // Marks the words of `query` in the paragraph of section `index` for a moment.
+    function markWords(index, query) {
+        const section = sections.itemAt(index)
+        return section ? section.paragraph.markWords(query) : false
+    }
+
     Repeater {
         id: sections
         model: lesson.day.lesson
@@ -21,6 +27,7 @@ PageColumn {
             required property var modelData
             required property int index
             objectName: "section" + index
+            readonly property alias paragraph: paragraph
             width: parent.width
             spacing: 12
             Text {
@@ -35,6 +42,8 @@ PageColumn {
                 Accessible.description: qsTr("Heading level 2")
             }
             ProseText {
+                id: paragraph
+                objectName: "paragraph"
                 visible: section.modelData.p !== ""
                 width: parent.width
                 source: section.modelData.p

@@ -233,11 +233,11 @@ void UiState::flush()
 
 namespace quorvel {
 
-void UiState::requestPlace(qint64 day, int tab, int section, int field, int item)
+void UiState::requestPlace(qint64 day, int tab, int section, int field, int item, const QString& query)
 {
-    requested_ = {{QStringLiteral("day"), day},       {QStringLiteral("tab"), tab},
+    requested_ = {{QStringLiteral("day"), day},         {QStringLiteral("tab"), tab},
                   {QStringLiteral("section"), section}, {QStringLiteral("field"), field},
-                  {QStringLiteral("item"), item}};
+                  {QStringLiteral("item"), item},       {QStringLiteral("query"), query}};
     emit placeRequested(day);
 }
 

@@ -54,7 +54,9 @@ public:
 
     // A place to open, for the day view of `day` to take when it is made (search results,
     // topic chips): {day, tab, section (-1: none), field, item}.
-    Q_INVOKABLE void requestPlace(qint64 day, int tab, int section, int field = -1, int item = -1);
+    // `query` names the words to mark there for a moment.
+    Q_INVOKABLE void requestPlace(qint64 day, int tab, int section, int field = -1, int item = -1,
+                                  const QString& query = {});
     // The place requested for `day`, once; an empty map when there is none.
     Q_INVOKABLE QVariantMap takePlace(qint64 day);
     // The lesson section a topic of a day points to, or -1.

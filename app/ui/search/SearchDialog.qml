@@ -17,6 +17,7 @@ Dialog {
         const result = results.row(row)
         if (result.day === undefined)
             return
+        result.query = field.text
         root.close()
         root.chosen(result)
     }
