@@ -76,15 +76,19 @@ Rectangle {
         }
     }
 
+    // Ctrl+Plus is typed with or without Shift depending on the keyboard; one sequence may reach
+    // the shortcut in two forms, which counts as ambiguous but means the same.
     Shortcut {
-        sequences: [StandardKey.ZoomIn, "Ctrl+=", "Ctrl++", "Ctrl+Shift++", "Ctrl+Shift+="]
+        sequences: ["Ctrl++", "Ctrl+=", "Ctrl+Shift+="]
         context: Qt.ApplicationShortcut
         onActivated: app.uiState.zoomIn()
+        onActivatedAmbiguously: app.uiState.zoomIn()
     }
     Shortcut {
-        sequences: [StandardKey.ZoomOut, "Ctrl+-"]
+        sequences: ["Ctrl+-", "Ctrl+_"]
         context: Qt.ApplicationShortcut
         onActivated: app.uiState.zoomOut()
+        onActivatedAmbiguously: app.uiState.zoomOut()
     }
     Shortcut {
         sequence: "Ctrl+0"
