@@ -104,7 +104,6 @@ void UiState::restoreWindow()
 {
     if (windowRestored_ || !restored_ || !window_ || !state_ || !state_->store())
         return;
-    windowRestored_ = true;
     const QJsonObject o = readObject(*state_->store(), kWindowKey);
     const QRect rect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                      o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
@@ -117,7 +116,11 @@ void UiState::restoreWindow()
         normalGeometry_ = rect;
     }
     if (o.value(QStringLiteral("maximized")).toBool())
-        window_->showMaximized();
+        window_->setWindowStates(Qt::WindowMaximized);
+    // Moves from here on are the learner's.
+    windowRestored_ = true;
+    if (!normalGeometry_.isValid())
+        normalGeometry_ = window_->geometry();
 }
 
 void UiState::windowMoved()

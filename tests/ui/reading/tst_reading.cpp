@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,6 +180,45 @@ private slots:
         // The learner's own keys are untouched.
         QVERIFY(!state->store()->read(QStringLiteral("progress")).has_value()
                 || !state->store()->read(QStringLiteral("progress"))->contains(QStringLiteral("zoom")));
+    }
+
+    void windowGeometryIsRememberedAcrossRuns()
+    {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("prefs.json"));
+        const QRect placed(120, 80, 900, 640);
+        {
+            auto state = loadedState(store);
+            QQuickWindow window;
+            window.setGeometry(QRect(10, 10, 1280, 800));
+            UiState ui;
+            ui.setAppState(state.get());
+            ui.setWindow(&window);
+            // Nothing stored yet: the window keeps the size it was made with.
+            QCOMPARE(window.geometry(), QRect(10, 10, 1280, 800));
+            window.setGeometry(placed);
+            ui.flush();
+            state->store()->flush();
+        }
+        {
+            auto state = loadedState(store);
+            QQuickWindow window;
+            window.setGeometry(QRect(10, 10, 1280, 800));
+            UiState ui;
+            ui.setAppState(state.get());
+            ui.setWindow(&window);
+            QCOMPARE(window.geometry(), placed);
+        }
+        auto state = loadedState(store);
+        // A stored place that no screen shows any more is not taken.
+        state->store()->write(QStringLiteral("ui.window"),
+                              QStringLiteral(R"({"x":-90000,"y":-90000,"width":900,"height":640,"maximized":false})"));
+        QQuickWindow window;
+        window.setGeometry(QRect(10, 10, 1280, 800));
+        UiState ui;
+        ui.setAppState(state.get());
+        ui.setWindow(&window);
+        QCOMPARE(window.geometry(), QRect(10, 10, 1280, 800));
     }
 };
 
