@@ -12,6 +12,7 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/search/SearchDialog.qml
   ui/controls/CodeArea.qml
   ui/controls/ProseText.qml
+  ui/controls/InlineText.qml
   ui/day/DayHeader.qml
   ui/day/TopicChip.qml
   ui/day/PlaceFlash.qml)
