@@ -32,6 +32,8 @@ Dialog {
     padding: 0
     title: qsTr("Search the course")
 
+    // No title bar: the field says what the dialog is for.
+    header: null
     background: Rectangle {
         radius: 16
         color: TokensX.t.surface
