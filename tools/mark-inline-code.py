@@ -40,7 +40,7 @@ def scan_code(text, i):
 CAMEL = re.compile(r'(?<![\w$.`/-])[a-z][a-z0-9]*(?:[A-Z][a-z0-9]*)+(?![\w$`])')
 FILENAME = re.compile(r'(?<![\w`])(?:[\w-]+/)*\.?[\w-]+(?:\.[\w-]+)*\.' + FILE_EXT + r'(?![\w`])')
 FLAG = re.compile(r'(?<![\w`-])--[a-z][\w-]*(?:=[^\s,.;)]+)?')
-STOP = set('in the and to with for then or on from a an is it that which when runs once again as at by of you your this but so if each every'.split())
+STOP = set('in the and to with for then or on from a an is it that which when runs once again as at by of you your this but so if each every rather than instead before after because while until like not only also first later now there here what where who how does do did can will would should must may might has have had are was were be been turns good makes gives shows fails passes prints reports starts'.split())
 def commands(text):
     for m in re.finditer(r'(?<![\w`])(?:npx|npm) ', text):
         pos = m.end(); end = m.end() - 1
