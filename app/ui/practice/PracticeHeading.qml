@@ -9,4 +9,6 @@ Text {
     wrapMode: Text.Wrap
     Accessible.role: Accessible.Heading
     Accessible.name: text
+    // The accessibility layer of this toolkit has no heading level: it is said in the description.
+    Accessible.description: qsTr("Heading level %1").arg(2)
 }

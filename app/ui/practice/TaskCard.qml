@@ -75,6 +75,7 @@ Item {
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
+                Accessible.description: qsTr("Heading level 3")
             }
             Icon {
                 objectName: "solvedMark"

@@ -8,4 +8,6 @@ Text {
     font.weight: Font.DemiBold
     Accessible.role: Accessible.Heading
     Accessible.name: text
+    // The accessibility layer of this toolkit has no heading level: it is said in the description.
+    Accessible.description: qsTr("Heading level %1").arg(4)
 }
