@@ -106,7 +106,7 @@ Rectangle {
             placeholderTextColor: TokensX.scheme.onSurfaceVariant
             selectionColor: TokensX.t.accent
             selectedTextColor: TokensX.t.surface
-            font.family: UiSupport.monoFamily
+            font.family: AppFonts.monoFamily
             font.pointSize: 13.5 * 0.75
             background: null
             Accessible.role: Accessible.EditableText
@@ -170,11 +170,10 @@ Rectangle {
             }
         }
     }
-    Connections {
-        target: area
-        function onTextChanged() { UiSupport.setLineHeight(area, 1.45) }
+    TextLineHeight {
+        document: area.textDocument
+        factor: 1.45
     }
-    Component.onCompleted: UiSupport.setLineHeight(area, 1.45)
     CodeHighlighter {
         document: area.textDocument
         darkBackground: TokensX.dark

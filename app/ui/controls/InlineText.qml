@@ -9,7 +9,7 @@ Text {
     readonly property bool hasCode: InlineMarkup.hasCode(source)
 
     textFormat: hasCode ? Text.RichText : Text.PlainText
-    text: hasCode ? InlineMarkup.html(source, UiSupport.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
+    text: hasCode ? InlineMarkup.html(source, AppFonts.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
     wrapMode: Text.Wrap
     Accessible.role: Accessible.StaticText
     Accessible.name: InlineMarkup.spoken(source)

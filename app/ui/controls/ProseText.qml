@@ -13,7 +13,7 @@ TextEdit {
     selectByMouse: true
     wrapMode: TextEdit.Wrap
     textFormat: hasCode ? TextEdit.RichText : TextEdit.PlainText
-    text: hasCode ? InlineMarkup.html(source, UiSupport.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
+    text: hasCode ? InlineMarkup.html(source, AppFonts.monoFamily, TokensX.dark ? "#2E2E32" : "#EEF0F4") : source
     selectionColor: TokensX.t.accent
     selectedTextColor: TokensX.t.surface
     persistentSelection: true
@@ -42,6 +42,8 @@ TextEdit {
         onTriggered: field.deselect()
     }
 
-    Component.onCompleted: UiSupport.setLineHeight(field, lineHeight)
-    onTextChanged: UiSupport.setLineHeight(field, lineHeight)
+    TextLineHeight {
+        document: field.textDocument
+        factor: field.lineHeight
+    }
 }

@@ -21,7 +21,7 @@ Column {
         width: header.width - 48
         text: qsTr("DAY %1 · %2 · %3 MIN").arg(header.day.number).arg(header.day.level.toUpperCase()).arg(header.day.minutes)
         color: TokensX.t.textMuted
-        font.pixelSize: 12
+        font.pixelSize: Typography.small
         font.letterSpacing: 0.8
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
@@ -32,7 +32,7 @@ Column {
         width: header.width - 48
         text: header.collapsed ? qsTr("Day %1 · %2").arg(header.day.number).arg(header.day.title) : header.day.title
         color: TokensX.t.textStrong
-        font.pixelSize: header.collapsed ? 16 : 24
+        font.pixelSize: header.collapsed ? Typography.label + 2 : Typography.display
         font.weight: 600
         wrapMode: header.collapsed ? Text.NoWrap : Text.Wrap
         elide: Text.ElideRight

@@ -182,10 +182,10 @@ Rectangle {
                 spacing: 8
                 TextButton {
                     objectName: "previousButton"
-                    visible: view.appState.firstDay < view.day.number
+                    visible: view.appState.hasPrevious
                     iconName: "chevron_left"
                     text: qsTr("Previous")
-                    onClicked: view.appState.select(view.day.number - 1)
+                    onClicked: view.appState.selectPrevious()
                 }
                 Item { Layout.fillWidth: true }
                 // The two buttons swap; the focus moves to the one that takes the other's place.
@@ -214,10 +214,10 @@ Rectangle {
                 }
                 TextButton {
                     objectName: "nextButton"
-                    visible: view.day.number !== view.appState.lastDay
+                    visible: view.appState.hasNext
                     iconName: "chevron_right"
                     text: qsTr("Next day")
-                    onClicked: view.appState.select(view.day.number + 1)
+                    onClicked: view.appState.selectNext()
                 }
             }
         }

@@ -30,16 +30,9 @@ PageColumn {
             readonly property alias paragraph: paragraph
             width: parent.width
             spacing: 12
-            Text {
+            Heading {
                 width: parent.width
                 text: section.modelData.h
-                color: TokensX.t.textStrong
-                font.pixelSize: 18
-                font.weight: 600
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-                Accessible.description: qsTr("Heading level 2")
             }
             ProseText {
                 id: paragraph
@@ -48,7 +41,7 @@ PageColumn {
                 width: parent.width
                 source: section.modelData.p
                 color: TokensX.t.textBody
-                font.pixelSize: 15
+                font.pixelSize: Typography.body
             }
             CodeBlock {
                 visible: section.modelData.hasCode

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
@@ -87,7 +88,7 @@ T.ItemDelegate {
                 visible: !tile.done
                 text: tile.number
                 color: TokensX.t.accent
-                font.pixelSize: 12
+                font.pixelSize: Typography.small
                 Accessible.ignored: true
             }
         }
@@ -102,7 +103,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: tile.title
                 color: TokensX.t.textStrong
-                font.pixelSize: 14
+                font.pixelSize: Typography.label
                 elide: Text.ElideRight
                 Accessible.ignored: true
             }
@@ -110,7 +111,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: tile.subtitle
                 color: TokensX.t.textMuted
-                font.pixelSize: 12
+                font.pixelSize: Typography.small
                 elide: Text.ElideRight
                 Accessible.ignored: true
             }

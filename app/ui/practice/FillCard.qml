@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QuorvelPath
@@ -37,7 +38,7 @@ Item {
             width: content.innerWidth
             source: card.n + ". " + card.fill.prompt
             color: TokensX.t.textStrong
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
             font.weight: Font.Medium
         }
 
@@ -99,7 +100,7 @@ Item {
                 source: card.result === true ? qsTr("Correct. ") + card.fill.why
                                              : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 Accessible.role: Accessible.AlertMessage
             }
         }
@@ -113,7 +114,7 @@ Item {
                 width: parent.width
                 text: qsTr("Answer: ") + card.fill.firstAnswer
                 color: TokensX.t.success
-                font.family: UiSupport.monoFamily
+                font.family: AppFonts.monoFamily
                 font.pointSize: 13.5 * 0.75
                 lineHeight: 1.45
                 wrapMode: Text.Wrap
@@ -126,7 +127,7 @@ Item {
                 width: parent.width
                 source: card.fill.why
                 color: TokensX.t.textMuted
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
             }
         }
     }

@@ -32,7 +32,7 @@ Item {
             width: content.width - 2 * content.padding
             source: card.n + ". " + card.quiz.q
             color: TokensX.t.textStrong
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
             font.weight: Font.Medium
         }
 
@@ -78,7 +78,7 @@ Item {
             width: content.width - 2 * content.padding
             source: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QuorvelPath
@@ -77,7 +78,7 @@ T.AbstractButton {
             width: option.availableWidth - (markText.visible ? markText.width + 8 : 0)
             source: option.text
             color: option.textColor
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
             verticalAlignment: Text.AlignVCenter
             Accessible.ignored: true
         }
