@@ -76,6 +76,8 @@ public:
     bool hasPrevious() const { return neighbour(-1).has_value(); }
     DayRef day() const;
     ProgressRef progress() const { return ProgressRef(days_, progress_); }
+    // The course's days, shared (the search index is built from them off the UI thread).
+    const Course& days() const { return days_; }
     DayListModel* dayList() { return &dayList_; }
     bool hasStore() const { return prefs_ != nullptr; }
     PrefStore* store() const { return prefs_.get(); }

@@ -12,6 +12,11 @@ Rectangle {
     property string coursePath: ""
     property string storePath: ""
     readonly property AppState appState: AppState {}
+    // Where the learner was: window, zoom, and per day the tab and scroll position.
+    readonly property UiState uiState: UiState {
+        appState: app.appState
+        window: app.Window.window
+    }
     readonly property alias navigator: stack
     // Runs once, after the first frame has been drawn.
     signal firstFrameDrawn()
@@ -47,16 +52,70 @@ Rectangle {
         }
     }
 
-    SaveProblemBar {
-        id: saveProblemBar
-        width: parent.width
-        appState: app.appState
+    // Everything is laid out at 1/zoom of the window's size and scaled up by the zoom, so that
+    // text and layout grow together (and narrow layouts take over when they no longer fit).
+    Item {
+        id: zoomed
+        objectName: "zoomed"
+        readonly property real zoom: app.uiState.zoom
+        width: app.width / zoom
+        height: app.height / zoom
+        scale: zoom
+        transformOrigin: Item.TopLeft
+
+        SaveProblemBar {
+            id: saveProblemBar
+            width: parent.width
+            appState: app.appState
+        }
+        StackView {
+            id: stack
+            anchors.fill: parent
+            anchors.topMargin: saveProblemBar.height
+            initialItem: shell
+        }
     }
-    StackView {
-        id: stack
-        anchors.fill: parent
-        anchors.topMargin: saveProblemBar.height
-        initialItem: shell
+
+    // Ctrl+Plus is typed with or without Shift depending on the keyboard; one sequence may reach
+    // the shortcut in two forms, which counts as ambiguous but means the same.
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+=", "Ctrl+Shift+="]
+        context: Qt.ApplicationShortcut
+        onActivated: app.uiState.zoomIn()
+        onActivatedAmbiguously: app.uiState.zoomIn()
+    }
+    Shortcut {
+        sequences: ["Ctrl+-", "Ctrl+_"]
+        context: Qt.ApplicationShortcut
+        onActivated: app.uiState.zoomOut()
+        onActivatedAmbiguously: app.uiState.zoomOut()
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        context: Qt.ApplicationShortcut
+        onActivated: app.uiState.resetZoom()
+    }
+    Shortcut {
+        sequences: ["Ctrl+K", StandardKey.Find]
+        context: Qt.ApplicationShortcut
+        enabled: app.appState.loaded
+        onActivated: app.openSearch()
+    }
+
+    // Search: the chosen result opens its day on the right tab at its section.
+    function openSearch() {
+        searchDialog.open()
+    }
+    signal resultOpened(var result)
+    SearchDialog {
+        id: searchDialog
+        appState: app.appState
+        scale: zoomed.zoom
+        onChosen: result => {
+            app.uiState.requestPlace(result.day, result.practice ? 1 : 0, result.section, result.field, result.item, result.query)
+            app.appState.select(result.day)
+            app.resultOpened(result)
+        }
     }
 
     // Closing while the progress cannot be saved would lose what was changed since: ask first.
@@ -100,8 +159,15 @@ Rectangle {
                 anchors.fill: parent
                 active: app.appState.loaded
                 sourceComponent: Home {
+                    id: homeScreen
                     appState: app.appState
+                    uiState: app.uiState
                     stack: app.navigator
+                    onSearchRequested: app.openSearch()
+                    Connections {
+                        target: app
+                        function onResultOpened() { homeScreen.showSelectedDay() }
+                    }
                 }
             }
         }

@@ -105,10 +105,14 @@ def xdo(*args):
 
 
 def type_lines(text):
-    """Types text as a person would: the characters of each line, and Return between lines."""
+    """Types text as a person would: the characters of each line, and Return between lines. The
+    editor carries the indentation over to a new line; it is taken back (Shift+Home, Backspace)
+    so that each line gets exactly its own."""
     for i, line in enumerate(text.split("\n")):
         if i:
             xdo("key", "Return")
+            xdo("key", "shift+Home")
+            xdo("key", "BackSpace")
         if line:
             xdo("type", "--delay", "15", line)
 

@@ -8,6 +8,7 @@
 // position. Either figure above a third of the questions is an error, because a learner could
 // then score by picking the longest option, or a favourite position, without reading.
 #include "core/course.h"
+#include "core/inlinecode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,9 +103,10 @@ void checkLessonAndQuiz(const Day& day, const std::string& path, Report& report)
     }
 }
 
-// Length as a reader sees it: UTF-8 continuation bytes do not count.
-std::size_t visibleLength(const std::string& text)
+// Length as a reader sees it: UTF-8 continuation bytes and the backticks of inline code do not count.
+std::size_t visibleLength(const std::string& marked)
 {
+    const std::string text = quorvel::inlinecode::spoken(marked);
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
@@ -180,6 +182,47 @@ void checkPractice(const Day& day, const std::string& path, Report& report)
     }
 }
 
+// Running text marks inline code with backticks; one without a partner shows as a stray
+// backtick and leaves the code unmarked.
+void checkInlineCode(const Day& day, const std::string& path, Report& report)
+{
+    auto check = [&report](const std::string& text, const std::string& at) {
+        if (!quorvel::inlinecode::balanced(text))
+            report.warning(at, "unbalanced backtick: inline code is not closed");
+    };
+    auto checkAll = [&](const std::vector<std::string>& texts, const std::string& at) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            check(texts[i], indexed(at, i));
+    };
+    check(day.title, path + ".title");
+    checkAll(day.topics, path + ".topics");
+    for (std::size_t i = 0; i < day.lesson.size(); ++i) {
+        check(day.lesson[i].h, indexed(path + ".lesson", i) + ".h");
+        check(day.lesson[i].p, indexed(path + ".lesson", i) + ".p");
+    }
+    for (std::size_t i = 0; i < day.quiz.size(); ++i) {
+        const std::string at = indexed(path + ".quiz", i);
+        check(day.quiz[i].q, at + ".q");
+        checkAll(day.quiz[i].options, at + ".options");
+        check(day.quiz[i].why, at + ".why");
+    }
+    check(day.exercise.task, path + ".exercise.task");
+    checkAll(day.exercise.steps, path + ".exercise.steps");
+    for (std::size_t i = 0; i < day.fill.size(); ++i) {
+        const std::string at = indexed(path + ".practice.fill", i);
+        check(day.fill[i].prompt, at + ".prompt");
+        check(day.fill[i].why, at + ".why");
+    }
+    for (std::size_t i = 0; i < day.tasks.size(); ++i) {
+        const std::string at = indexed(path + ".practice.tasks", i);
+        check(day.tasks[i].title, at + ".title");
+        check(day.tasks[i].scenario, at + ".scenario");
+        checkAll(day.tasks[i].steps, at + ".steps");
+        checkAll(day.tasks[i].hints, at + ".hints");
+        checkAll(day.tasks[i].checks, at + ".checks");
+    }
+}
+
 void checkCourse(const std::string& text, Report& report)
 {
     // The program's own reader: what it rejects, the program rejects.
@@ -188,6 +231,7 @@ void checkCourse(const std::string& text, Report& report)
     for (std::size_t i = 0; i < days.size(); ++i) {
         checkLessonAndQuiz(days[i], indexed("days", i), report);
         checkPractice(days[i], indexed("days", i), report);
+        checkInlineCode(days[i], indexed("days", i), report);
     }
     checkQuizBalance(days, report);
 }

@@ -13,7 +13,7 @@ Rectangle {
     readonly property real buttonStrip: 48
 
     width: Math.min(availableWidth, text.implicitWidth + 2 * innerMargin + buttonStrip)
-    height: Math.max(text.implicitHeight + 2 * innerMargin, 48)
+    height: Math.max(text.implicitHeight + 2 * innerMargin + (scroller.interactive ? 10 : 0), 48)
     radius: 8
     color: TokensX.t.codeBackground
     Accessible.role: Accessible.Grouping
@@ -31,7 +31,12 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         interactive: contentWidth > width
-        ScrollBar.horizontal: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        // Lines longer than the box: a scroll bar that stays visible, and a fade at the cut edge.
+        ScrollBar.horizontal: ScrollBar {
+            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            palette.dark: TokensX.t.codeText
+            palette.mid: TokensX.t.codeText
+        }
 
         TextEdit {
             id: text
@@ -50,6 +55,22 @@ Rectangle {
             activeFocusOnPress: true
             Accessible.role: Accessible.StaticText
             Accessible.name: block.code
+        }
+        CodeHighlighter {
+            document: text.textDocument
+            darkBackground: true
+        }
+    }
+    Rectangle {
+        visible: scroller.interactive && scroller.contentX + scroller.width < scroller.contentWidth - 1
+        x: scroller.x + scroller.width - width
+        y: scroller.y
+        width: 24
+        height: scroller.height
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: TokensX.t.codeBackground }
         }
     }
 

@@ -12,4 +12,7 @@ Text {
     wrapMode: Text.Wrap
     Accessible.role: Accessible.Heading
     Accessible.name: text
+    // The accessibility layer of this toolkit has no heading level, so the description says it;
+    // the day's title is the page's first level, so these count from the second.
+    Accessible.description: qsTr("Heading level %1").arg(level + 1)
 }

@@ -4,15 +4,56 @@ import QtQuick.Controls
 import QuorvelPath
 
 // A vertically scrolling page; its content stands in a column at most 820 wide, at the top left.
+// The page takes the keyboard focus (with a focus ring): the arrow keys scroll it by a line,
+// Page Up / Page Down and Space / Shift+Space by a page, Home and End to its ends. Whatever
+// inside it gets the focus is scrolled into view.
 ScrollView {
     id: page
     default property alias content: column.data
     property real maxWidth: 820
     property real pagePadding: 24
+    readonly property Flickable flickable: page.contentItem
+    readonly property real lineStep: 48
+    // The page's name for screen readers.
+    property string accessibleName: ""
 
     contentWidth: availableWidth
     contentHeight: column.implicitHeight
     clip: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Pane
+    Accessible.name: accessibleName
+
+    function scrollTo(y) {
+        const f = page.flickable
+        f.contentY = Math.max(0, Math.min(y, f.contentHeight - f.height))
+    }
+    function scrollBy(dy) {
+        scrollTo(page.flickable.contentY + dy)
+    }
+    // Scrolls so that `item` stands at the top of the page (below a small margin).
+    function showAtTop(item) {
+        scrollTo(item.mapToItem(column, 0, 0).y - 12)
+    }
+
+    Keys.onPressed: event => {
+        const pageStep = Math.max(page.lineStep, page.height - 2 * page.lineStep)
+        switch (event.key) {
+        case Qt.Key_Up: page.scrollBy(-page.lineStep); break
+        case Qt.Key_Down: page.scrollBy(page.lineStep); break
+        case Qt.Key_PageUp: page.scrollBy(-pageStep); break
+        case Qt.Key_PageDown: page.scrollBy(pageStep); break
+        case Qt.Key_Space: page.scrollBy(event.modifiers & Qt.ShiftModifier ? -pageStep : pageStep); break
+        case Qt.Key_Home: page.scrollTo(0); break
+        case Qt.Key_End: page.scrollTo(page.flickable.contentHeight); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    FocusScroller {
+        flickable: page.flickable
+    }
 
     Column {
         id: column
@@ -21,5 +62,13 @@ ScrollView {
         spacing: 16
         topPadding: page.pagePadding
         bottomPadding: 2 * page.pagePadding
+    }
+
+    // The focus ring, while the page itself has the keyboard focus.
+    background: Rectangle {
+        color: "transparent"
+        radius: 4
+        border.width: page.visualFocus ? 2 : 0
+        border.color: TokensX.scheme.primary
     }
 }

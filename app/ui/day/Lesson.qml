@@ -6,22 +6,40 @@ import QuorvelPath
 PageColumn {
     id: lesson
     required property var day
+    accessibleName: qsTr("Lesson")
+
+    // The item of section `index`, for scrolling to it; null when there is none.
+    function sectionItem(index) {
+        return sections.itemAt(index)
+    }
+
+    // Marks the words of `query` in the paragraph of section `index` for a moment.
+    function markWords(index, query) {
+        const section = sections.itemAt(index)
+        return section ? section.paragraph.markWords(query) : false
+    }
 
     Repeater {
+        id: sections
         model: lesson.day.lesson
         Column {
             id: section
             required property var modelData
+            required property int index
+            objectName: "section" + index
+            readonly property alias paragraph: paragraph
             width: parent.width
             spacing: 12
             Heading {
                 width: parent.width
                 text: section.modelData.h
             }
-            SelectableText {
+            ProseText {
+                id: paragraph
+                objectName: "paragraph"
                 visible: section.modelData.p !== ""
                 width: parent.width
-                text: section.modelData.p
+                source: section.modelData.p
                 color: TokensX.t.textBody
                 font.pixelSize: Typography.body
             }

@@ -8,6 +8,8 @@ Rectangle {
     required property AppState appState
     // Run after a day was selected; given only in the single-pane layout.
     property var openAction: null
+    // The header's search button was pressed.
+    signal searchRequested()
 
     readonly property var progress: appState.progress
     readonly property int dayCount: appState.dayCount
@@ -16,6 +18,10 @@ Rectangle {
         appState.select(day)
         if (openAction)
             openAction()
+    }
+    function openCurrent() {
+        if (view.currentItem)
+            open(view.currentItem.number)
     }
 
     color: TokensX.t.surface
@@ -31,8 +37,16 @@ Rectangle {
         bottomMargin: 16
         spacing: 2
         reuseItems: true
+        // One tab stop: the arrow keys move the focus ring from day to day, Enter or Space opens.
         keyNavigationEnabled: true
-        activeFocusOnTab: false
+        activeFocusOnTab: true
+        highlightMoveDuration: 0
+        highlightFollowsCurrentItem: true
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Days")
+        Keys.onReturnPressed: dayList.openCurrent()
+        Keys.onEnterPressed: dayList.openCurrent()
+        Keys.onSpacePressed: dayList.openCurrent()
         ScrollBar.vertical: ScrollBar {}
 
         header: Column {
@@ -56,6 +70,15 @@ Rectangle {
                     font.weight: 600
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
+                }
+                IconButton {
+                    id: searchButton
+                    objectName: "searchButton"
+                    anchors.right: moreMenu.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "search"
+                    tip: qsTr("Search (Ctrl+K)")
+                    onClicked: dayList.searchRequested()
                 }
                 MoreMenu {
                     id: moreMenu
@@ -129,10 +152,18 @@ Rectangle {
         }
 
         delegate: DayTile {
+            id: tile
             required property int index
+            readonly property bool isSelectedDay: number === dayList.appState.selected
             width: view.width - view.leftMargin - view.rightMargin
-            selected: dayList.openAction === null && number === dayList.appState.selected
-            onTapped: dayList.open(number)
+            selected: dayList.openAction === null && isSelectedDay
+            keyboardFocus: ListView.isCurrentItem && view.activeFocus
+            onTapped: {
+                view.currentIndex = index
+                dayList.open(number)
+            }
+            onIsSelectedDayChanged: if (isSelectedDay) view.currentIndex = index
+            Component.onCompleted: if (isSelectedDay) view.currentIndex = index
         }
     }
 }

@@ -8,6 +8,7 @@ import QuorvelPath
 Page {
     id: page
     required property AppState appState
+    property UiState uiState: null
     background: Rectangle { color: TokensX.t.background }
 
     header: ToolBar {
@@ -37,5 +38,6 @@ Page {
     DayViewHost {
         anchors.fill: parent
         appState: page.appState
+        uiState: page.uiState
     }
 }

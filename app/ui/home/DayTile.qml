@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import QuorvelPath
 
@@ -16,6 +17,8 @@ T.ItemDelegate {
     required property int taskCount
     required property int solvedTasks
     property bool selected: false
+    // Drawn with the focus ring: the list has the focus and this is its current row.
+    property bool keyboardFocus: false
     signal tapped()
 
     readonly property string subtitle: {
@@ -30,12 +33,14 @@ T.ItemDelegate {
     implicitHeight: 56
     leftPadding: 12
     rightPadding: 12
-    focusPolicy: Qt.StrongFocus
+    // The list is the tab stop; rows take no focus of their own.
+    focusPolicy: Qt.NoFocus
     hoverEnabled: true
     onClicked: tapped()
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
-    Keys.onSpacePressed: tapped()
+    // A title cut short shows in full as a tooltip (and is read in full: see the name).
+    ToolTip.visible: hovered && titleText.truncated
+    ToolTip.text: title
+    ToolTip.delay: 500
     Accessible.role: Accessible.ListItem
     Accessible.name: title + ", " + subtitle + (done ? ", " + qsTr("Completed") : "")
     Accessible.selected: selected
@@ -56,8 +61,8 @@ T.ItemDelegate {
             radius: 8
             color: "transparent"
             border.width: 2
-            border.color: TokensX.scheme.secondary
-            visible: tile.visualFocus
+            border.color: TokensX.scheme.primary
+            visible: tile.keyboardFocus
         }
     }
 
@@ -94,6 +99,7 @@ T.ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                id: titleText
                 width: parent.width
                 text: tile.title
                 color: TokensX.t.textStrong

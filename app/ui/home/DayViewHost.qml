@@ -7,6 +7,7 @@ import QuorvelPath
 Item {
     id: host
     required property AppState appState
+    property UiState uiState: null
     property bool active: true
 
     Repeater {
@@ -15,6 +16,7 @@ Item {
             width: host.width
             height: host.height
             appState: host.appState
+            uiState: host.uiState
         }
     }
 }

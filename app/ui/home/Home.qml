@@ -9,7 +9,22 @@ Item {
     id: home
     required property AppState appState
     required property T.StackView stack
+    property UiState uiState: null
     readonly property bool wide: width >= 900
+    // The search button of the list's header was pressed.
+    signal searchRequested()
+
+    // Shows the selected day: in the right pane, or on a page of its own in a narrow window.
+    function showSelectedDay() {
+        if (!wide && stack.depth === 1)
+            stack.push(dayPage)
+    }
+    // Narrowing the window while a day is shown keeps it shown, on its page, with its tab and
+    // scroll position (the day view takes them from the remembered place).
+    onWideChanged: {
+        if (!wide && stack.depth === 1 && appState.loaded)
+            stack.push(dayPage)
+    }
 
     DayList {
         id: list
@@ -17,6 +32,7 @@ Item {
         height: home.height
         appState: home.appState
         openAction: home.wide ? null : function() { home.stack.push(dayPage) }
+        onSearchRequested: home.searchRequested()
     }
     Rectangle {
         visible: home.wide
@@ -33,10 +49,11 @@ Item {
         width: home.width - x
         height: home.height
         appState: home.appState
+        uiState: home.uiState
     }
 
     Component {
         id: dayPage
-        DayPage { appState: home.appState }
+        DayPage { appState: home.appState; uiState: home.uiState }
     }
 }

@@ -9,6 +9,8 @@ T.TextField {
     id: field
 
     property string label
+    // The name a screen reader gives the field (the label when empty).
+    property string accessibleName: ""
     // The fill behind the field, so that the floating label can cut the border.
     property color backdrop: TokensX.t.surface
     readonly property bool floating: activeFocus || length > 0 || preeditText.length > 0
@@ -28,7 +30,7 @@ T.TextField {
     selectByMouse: true
 
     Accessible.role: Accessible.EditableText
-    Accessible.name: label
+    Accessible.name: accessibleName !== "" ? accessibleName : label
 
     background: Rectangle {
         radius: 4

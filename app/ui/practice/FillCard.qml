@@ -34,15 +34,12 @@ Item {
         spacing: 12
         readonly property real innerWidth: width - 2 * padding
 
-        Text {
+        InlineText {
             width: content.innerWidth
-            text: card.n + ". " + card.fill.prompt
+            source: card.n + ". " + card.fill.prompt
             color: TokensX.t.textStrong
             font.pixelSize: Typography.body
             font.weight: Font.Medium
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
         CodeBlock {
@@ -58,6 +55,7 @@ Item {
                 objectName: "answerField"
                 Layout.fillWidth: true
                 label: qsTr("Your answer for ____")
+                accessibleName: qsTr("Answer to exercise %1").arg(card.n)
                 onAccepted: card.check()
                 // A verdict belongs to the text it judged: the first edit removes it.
                 onTextChanged: if (card.result !== null) card.result = null
@@ -82,19 +80,28 @@ Item {
             height: verdictText.implicitHeight + 20
             radius: 8
             color: card.result === true ? TokensX.t.successSoft : TokensX.t.errorSoft
+            // Right and wrong are told by a tick or a cross too, not by colour alone.
             Text {
+                id: verdictMark
+                x: 12
+                y: 8
+                text: card.result === true ? "\u2713" : "\u2717"
+                color: verdictText.color
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                Accessible.ignored: true
+            }
+            InlineText {
                 id: verdictText
                 objectName: "verdictText"
-                x: 12
+                x: 36
                 y: 10
-                width: parent.width - 24
-                text: card.result === true ? qsTr("Correct. ") + card.fill.why
-                                           : qsTr("Not yet. Check the lesson and try again.")
+                width: parent.width - 48
+                source: card.result === true ? qsTr("Correct. ") + card.fill.why
+                                             : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
                 font.pixelSize: Typography.caption
-                wrapMode: Text.Wrap
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
             }
         }
 
@@ -114,16 +121,13 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Text {
+            InlineText {
                 objectName: "answerWhy"
                 visible: card.fill.why !== ""
                 width: parent.width
-                text: card.fill.why
+                source: card.fill.why
                 color: TokensX.t.textMuted
                 font.pixelSize: Typography.caption
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
     }

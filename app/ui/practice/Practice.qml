@@ -112,9 +112,9 @@ PageColumn {
         width: parent.width
         spacing: 12
         Heading { text: qsTr("Mini project") }
-        SelectableText {
+        ProseText {
             width: parent.width
-            text: project.exercise ? project.exercise.task : ""
+            source: project.exercise ? project.exercise.task : ""
             color: TokensX.t.textBody
             font.pixelSize: Typography.body
         }
@@ -123,16 +123,13 @@ PageColumn {
             spacing: 6
             Repeater {
                 model: project.exercise ? project.exercise.steps : []
-                Text {
+                InlineText {
                     required property string modelData
                     required property int index
                     width: parent.width
-                    text: (index + 1) + ". " + modelData
+                    source: (index + 1) + ". " + modelData
                     color: TokensX.t.textBody
                     font.pixelSize: Typography.body
-                    wrapMode: Text.Wrap
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
         }

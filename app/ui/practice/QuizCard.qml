@@ -27,17 +27,22 @@ Item {
         padding: 16
         spacing: 10
 
-        Text {
+        InlineText {
+            id: question
             width: content.width - 2 * content.padding
-            text: card.n + ". " + card.quiz.q
+            source: card.n + ". " + card.quiz.q
             color: TokensX.t.textStrong
             font.pixelSize: Typography.body
             font.weight: Font.Medium
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
+        // The options form one radio group, named by its question.
+        Column {
+            objectName: "options"
+            width: content.width - 2 * content.padding
+            spacing: 10
+            Accessible.role: Accessible.Grouping
+            Accessible.name: InlineMarkup.spoken(card.quiz.q)
         Repeater {
             model: card.quiz.options
             QuizOption {
@@ -47,7 +52,7 @@ Item {
                 readonly property bool isAnswer: index === card.quiz.answer
                 readonly property bool isPicked: index === card.picked
 
-                width: content.width - 2 * content.padding
+                width: parent.width
                 text: modelData
                 tappable: !card.answered
                 boxColor: !card.answered ? "transparent"
@@ -60,20 +65,20 @@ Item {
                        : isAnswer && isPicked ? qsTr("your answer, right")
                        : isAnswer ? qsTr("the right answer")
                        : isPicked ? qsTr("your answer, wrong") : ""
+                mark: !card.answered ? "" : isAnswer ? "\u2713" : isPicked ? "\u2717" : ""
+                checked: isPicked
                 onTap: card.pick(index)
             }
         }
+        }
 
-        Text {
+        InlineText {
             objectName: "verdict"
             visible: card.answered && card.quiz.why !== ""
             width: content.width - 2 * content.padding
-            text: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
+            source: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
             color: TokensX.t.textMuted
             font.pixelSize: Typography.caption
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

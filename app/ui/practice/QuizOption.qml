@@ -14,6 +14,8 @@ T.AbstractButton {
     property bool tappable: true
     // What the colours say, for the accessibility layer ("" while unanswered).
     property string verdict: ""
+    // What the colours say, on screen: "✓" for the right answer, "✗" for a wrong pick, "".
+    property string mark: ""
     signal tap()
 
     implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
@@ -29,8 +31,12 @@ T.AbstractButton {
     Keys.onReturnPressed: if (tappable) option.tap()
     Keys.onEnterPressed: if (tappable) option.tap()
 
-    Accessible.role: Accessible.Button
-    Accessible.name: verdict === "" ? text : text + ", " + verdict
+    // A radio button of its question's group; checked once picked.
+    checkable: false
+    Accessible.role: Accessible.RadioButton
+    Accessible.checkable: true
+    Accessible.checked: option.checked
+    Accessible.name: (verdict === "" ? InlineMarkup.spoken(text) : InlineMarkup.spoken(text) + ", " + verdict)
     Accessible.onPressAction: if (tappable) option.tap()
 
     background: Rectangle {
@@ -56,12 +62,25 @@ T.AbstractButton {
         }
     }
 
-    contentItem: Text {
-        text: option.text
-        color: option.textColor
-        font.pixelSize: Typography.body
-        wrapMode: Text.Wrap
-        verticalAlignment: Text.AlignVCenter
-        Accessible.ignored: true
+    contentItem: Row {
+        spacing: 8
+        Text {
+            id: markText
+            visible: option.mark !== ""
+            text: option.mark
+            color: option.textColor
+            font.pixelSize: 16
+            font.weight: Font.Bold
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
+        }
+        InlineText {
+            width: option.availableWidth - (markText.visible ? markText.width + 8 : 0)
+            source: option.text
+            color: option.textColor
+            font.pixelSize: Typography.body
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
+        }
     }
 }

@@ -59,9 +59,9 @@ Item {
             }
         }
 
-        SelectableText {
+        ProseText {
             width: content.innerWidth
-            text: card.task.scenario
+            source: card.task.scenario
             color: TokensX.t.textBody
             font.pixelSize: Typography.body
         }
@@ -72,16 +72,13 @@ Item {
             spacing: 6
             Repeater {
                 model: card.task.steps
-                Text {
+                InlineText {
                     required property string modelData
                     required property int index
                     width: content.innerWidth
-                    text: (index + 1) + ". " + modelData
+                    source: (index + 1) + ". " + modelData
                     color: TokensX.t.textBody
                     font.pixelSize: Typography.body
-                    wrapMode: Text.Wrap
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
         }
@@ -136,20 +133,29 @@ Item {
                 iconName: card.showSolution ? "visibility_off" : "lightbulb_outline"
                 onClicked: card.showSolution = !card.showSolution
             }
+            // The two buttons swap; the focus moves to the one that takes the other's place.
             FilledButton {
+                id: markSolvedButton
                 objectName: "markSolvedButton"
                 visible: !card.solved
                 text: qsTr("Mark solved")
                 iconName: "check"
-                onClicked: card.appState.toggleTask(card.day.number, card.index)
+                onClicked: {
+                    card.appState.toggleTask(card.day.number, card.index)
+                    solvedButton.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
             OutlinedButton {
+                id: solvedButton
                 objectName: "solvedButton"
                 visible: card.solved
                 text: qsTr("Solved")
                 iconName: "check_circle"
                 iconColor: TokensX.t.success
-                onClicked: card.appState.toggleTask(card.day.number, card.index)
+                onClicked: {
+                    card.appState.toggleTask(card.day.number, card.index)
+                    markSolvedButton.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
         }
 
@@ -160,15 +166,12 @@ Item {
             spacing: 4
             Repeater {
                 model: card.showHints ? card.task.hints : []
-                Text {
+                InlineText {
                     required property string modelData
                     width: content.innerWidth
-                    text: "• " + modelData
+                    source: "• " + modelData
                     color: TokensX.t.textBody
                     font.pixelSize: Typography.body
-                    wrapMode: Text.Wrap
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
         }

@@ -21,7 +21,7 @@ CheckBox {
     Keys.onEnterPressed: { row.toggle(); row.ticked(row.checked) }
 
     Accessible.role: Accessible.CheckBox
-    Accessible.name: text
+    Accessible.name: InlineMarkup.spoken(text)
     Accessible.checkable: true
     Accessible.checked: checked
 
@@ -33,12 +33,11 @@ CheckBox {
         visible: row.visualFocus
     }
 
-    contentItem: Text {
+    contentItem: InlineText {
         leftPadding: row.indicator.width + row.spacing
-        text: row.text
+        source: row.text
         color: TokensX.t.textBody
         font.pixelSize: Typography.body
-        wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.ignored: true
     }

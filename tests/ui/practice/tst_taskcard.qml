@@ -73,11 +73,12 @@ Item {
         function test_everyEditIsStoredUnchanged() {
             const state = fixture.loadedState(root)
             const card = makeCard(state, 1, 0)
+            // Enter carries the indentation over, one level more after "(".
             typeInto(card, "  a(\n")
-            compare(state.draft(1, 0), "  a(\n", "each keystroke reaches the store at once")
+            compare(state.draft(1, 0), "  a(\n    ", "each keystroke reaches the store at once")
             typeInto(card, "b ")
-            compare(state.draft(1, 0), "  a(\nb ")
-            fixture.waitForStored(state, "draft.1.0", "  a(\nb ")
+            compare(state.draft(1, 0), "  a(\n    b ")
+            fixture.waitForStored(state, "draft.1.0", "  a(\n    b ")
         }
 
         function test_draftsOfOtherTasksAndDaysNeverMix() {
@@ -151,13 +152,16 @@ Item {
             verify(fixture.find(card, "tick1").activeFocus)
         }
 
-        function test_tabLeavesTheEditor() {
+        function test_escapeThenTabLeavesTheEditor() {
             const state = fixture.loadedState(root)
             const card = makeCard(state, 1, 0)
             typeInto(card, "x")
             keyClick(Qt.Key_Tab)
-            verify(fixture.find(card, "tick0").activeFocus, "Tab moves on to the first tick row")
-            compare(state.draft(1, 0), "x", "and types nothing")
+            compare(state.draft(1, 0), "x ", "Tab indents (to the next level) and the draft has it")
+            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Tab)
+            verify(fixture.find(card, "tick0").activeFocus, "Escape, then Tab, moves on to the first tick row")
+            compare(state.draft(1, 0), "x ", "and types nothing")
             keyClick(Qt.Key_Backtab)
             verify(editorOf(card).area.activeFocus, "Shift+Tab comes back")
         }

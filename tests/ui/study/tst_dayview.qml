@@ -43,10 +43,13 @@ Item {
         function test_headerLine() {
             const h = makeHost("levels.json", 4)
             const texts = []
-            const header = findChild(h.host, "tabs").parent
-            for (let i = 0; i < header.children.length; ++i)
-                if (header.children[i].text !== undefined)
-                    texts.push(header.children[i].text)
+            const collect = item => {
+                if (item.text !== undefined && item.visible)
+                    texts.push(item.text)
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i])
+            }
+            collect(findChild(h.host, "tabs").parent)
             verify(texts.indexOf("DAY 4 · GAMMA · 44 MIN") >= 0, JSON.stringify(texts))
             verify(texts.indexOf("Title 4") >= 0)
         }

@@ -1,0 +1,208 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QuorvelPath
+
+// A code editor: an outlined field in the monospace style with line numbers and syntax colour.
+// At least `minLines` tall, it grows with its text up to `maxLines`, then scrolls inside; lines
+// are not wrapped, and a line longer than the field shows a scroll bar and a fade at the cut
+// edge. Enter carries the indentation over (one level more after an opening bracket); Tab and
+// Shift+Tab indent and outdent the selected lines; Escape, then Tab, leaves the editor. The wheel
+// scrolls the field while it can, then the page around it (`page`, a Flickable).
+Rectangle {
+    id: frame
+
+    property alias text: area.text
+    property alias placeholderText: area.placeholderText
+    property string accessibleName: qsTr("Code")
+    property int minLines: 6
+    property int maxLines: 20
+    // The scrolling page around the editor; the nearest Flickable above it when not given.
+    property Item page: null
+    readonly property Item outerPage: {
+        if (page)
+            return page
+        for (let p = frame.parent; p; p = p.parent) {
+            if (p.contentY !== undefined && p.flickableDirection !== undefined)
+                return p
+        }
+        return null
+    }
+    readonly property alias area: area
+    readonly property real lineHeight: metrics.height * 1.45
+    readonly property real padding: 12
+    // After Escape the next Tab leaves the editor instead of indenting.
+    property bool tabLeaves: false
+
+    implicitWidth: 400
+    implicitHeight: Math.min(Math.max(area.contentHeight + area.topPadding + area.bottomPadding, minLines * lineHeight + 2 * padding),
+                             maxLines * lineHeight + 2 * padding) + (hbar.visible ? hbar.height : 0)
+    radius: 4
+    color: "transparent"
+    border.width: area.activeFocus ? 2 : 1
+    border.color: area.activeFocus ? TokensX.scheme.primary
+                : hover.hovered ? TokensX.scheme.onSurface : TokensX.scheme.outline
+
+    function applyEdit(selection) {
+        if (selection.start === undefined)
+            return
+        if (selection.start === selection.end)
+            area.cursorPosition = selection.start
+        else
+            area.select(selection.start, selection.end)
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.IBeamCursor }
+    FontMetrics { id: metrics; font: area.font }
+
+    // Line numbers, one per line of text (lines are never wrapped).
+    Rectangle {
+        id: gutter
+        x: frame.border.width
+        y: frame.border.width
+        width: numbers.implicitWidth + 20
+        height: scroller.height
+        color: TokensX.dark ? Qt.rgba(1, 1, 1, 0.03) : Qt.rgba(0, 0, 0, 0.025)
+        clip: true
+        Accessible.ignored: true
+        Text {
+            id: numbers
+            x: 8
+            width: implicitWidth
+            y: area.topPadding - scroller.contentItem.contentY
+            horizontalAlignment: Text.AlignRight
+            font: area.font
+            color: TokensX.t.textMuted
+            lineHeight: 1.45
+            text: {
+                let lines = []
+                for (let i = 1; i <= Math.max(1, area.lineCount); ++i)
+                    lines.push(i)
+                return lines.join("\n")
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        x: gutter.x + gutter.width
+        y: frame.border.width
+        width: frame.width - x - frame.border.width
+        height: frame.height - 2 * frame.border.width - (hbar.visible ? hbar.height : 0)
+        ScrollBar.horizontal: ScrollBar { id: hbar; policy: ScrollBar.AlwaysOff }
+        contentWidth: Math.max(availableWidth, area.implicitWidth)
+
+        TextArea {
+            id: area
+            topPadding: frame.padding - frame.border.width
+            bottomPadding: frame.padding - frame.border.width
+            leftPadding: 10
+            rightPadding: 14
+            wrapMode: TextEdit.NoWrap
+            textFormat: TextEdit.PlainText
+            selectByMouse: true
+            persistentSelection: false
+            color: TokensX.t.textBody
+            placeholderTextColor: TokensX.scheme.onSurfaceVariant
+            selectionColor: TokensX.t.accent
+            selectedTextColor: TokensX.t.surface
+            font.family: AppFonts.monoFamily
+            font.pointSize: 13.5 * 0.75
+            background: null
+            Accessible.role: Accessible.EditableText
+            Accessible.name: frame.accessibleName
+            Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")
+            Accessible.multiLine: true
+            onActiveFocusChanged: frame.tabLeaves = false
+            // On the text itself, so that it sees the wheel before the scroll view does.
+            WheelHandler {
+                target: null
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: event => {
+                    const inner = scroller.contentItem
+                    const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 3 * frame.lineHeight
+                    const innerMax = Math.max(0, inner.contentHeight - inner.height)
+                    const wanted = inner.contentY - dy
+                    const innerY = Math.max(0, Math.min(innerMax, wanted))
+                    const rest = wanted - innerY
+                    inner.contentY = innerY
+                    const outer = frame.outerPage
+                    if (outer && rest !== 0) {
+                        const outerMax = Math.max(0, outer.contentHeight - outer.height)
+                        outer.contentY = Math.max(0, Math.min(outerMax, outer.contentY + rest))
+                    }
+                    const dx = event.angleDelta.x / 120 * 3 * frame.lineHeight
+                    if (dx !== 0)
+                        inner.contentX = Math.max(0, Math.min(inner.contentWidth - inner.width, inner.contentX - dx))
+                }
+            }
+
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Escape) {
+                    frame.tabLeaves = true
+                    event.accepted = true
+                    return
+                }
+                const leaving = frame.tabLeaves
+                frame.tabLeaves = false
+                if (event.key === Qt.Key_Tab && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                    if (leaving) {
+                        const next = area.nextItemInFocusChain(true)
+                        if (next)
+                            next.forceActiveFocus(Qt.TabFocusReason)
+                    } else {
+                        frame.applyEdit(CodeEditing.indent(area.textDocument, area.selectionStart, area.selectionEnd))
+                    }
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Backtab) {
+                    if (leaving) {
+                        const previous = area.nextItemInFocusChain(false)
+                        if (previous)
+                            previous.forceActiveFocus(Qt.BacktabFocusReason)
+                    } else {
+                        frame.applyEdit(CodeEditing.outdent(area.textDocument, area.selectionStart, area.selectionEnd))
+                    }
+                    event.accepted = true
+                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
+                    frame.applyEdit(CodeEditing.newline(area.textDocument, area.selectionStart, area.selectionEnd))
+                    event.accepted = true
+                }
+            }
+        }
+    }
+    TextLineHeight {
+        document: area.textDocument
+        factor: 1.45
+    }
+    CodeHighlighter {
+        document: area.textDocument
+        darkBackground: TokensX.dark
+    }
+
+    // Long lines: the scroll bar shows, and a fade marks the cut edge.
+    Rectangle {
+        visible: scroller.contentItem.contentX + scroller.width < scroller.contentWidth - 1
+        x: scroller.x + scroller.width - width
+        y: scroller.y
+        width: 28
+        height: scroller.height
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: TokensX.t.surface }
+        }
+    }
+    Binding {
+        target: hbar
+        property: "policy"
+        value: scroller.contentWidth > scroller.width + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
+
+    // The wheel scrolls the field while it can, the page after that (the field's own flickable
+    // leaves the wheel to this handler).
+    Binding {
+        target: scroller.contentItem
+        property: "interactive"
+        value: false
+    }
+}

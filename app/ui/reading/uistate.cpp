@@ -1,0 +1,267 @@
+#include "uistate.h"
+
+#include "state/appstate.h"
+#include "state/prefstore.h"
+#include "core/search.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+const QString kWindowKey = QStringLiteral("ui.window");
+const QString kZoomKey = QStringLiteral("ui.zoom");
+const QString kDaysKey = QStringLiteral("ui.days");
+constexpr double kSteps[] = {0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0};
+
+QJsonObject readObject(const PrefStore& store, const QString& key)
+{
+    const auto text = store.read(key);
+    return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
+}
+
+} // namespace
+
+UiState::UiState(QObject* parent) : QObject(parent)
+{
+    writer_.setSingleShot(true);
+    writer_.setInterval(400);
+    connect(&writer_, &QTimer::timeout, this, &UiState::flush);
+}
+
+UiState::~UiState()
+{
+    flush();
+}
+
+void UiState::setAppState(AppState* state)
+{
+    if (state_ == state)
+        return;
+    if (state_)
+        disconnect(state_, nullptr, this, nullptr);
+    state_ = state;
+    if (state_)
+        connect(state_, &AppState::hasStoreChanged, this, &UiState::restore);
+    restore();
+    emit appStateChanged();
+}
+
+void UiState::setWindow(QWindow* window)
+{
+    if (window_ == window)
+        return;
+    if (window_)
+        disconnect(window_, nullptr, this, nullptr);
+    window_ = window;
+    if (window_) {
+        for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+            connect(window_, signal, this, &UiState::windowMoved);
+        connect(window_, &QWindow::windowStateChanged, this, &UiState::windowMoved);
+    }
+    restoreWindow();
+    emit windowChanged();
+}
+
+void UiState::restore()
+{
+    if (restored_ || !state_ || !state_->store())
+        return;
+    const PrefStore& store = *state_->store();
+    if (const auto z = store.read(kZoomKey)) {
+        bool ok = false;
+        const double value = z->toDouble(&ok);
+        if (ok && std::isfinite(value))
+            zoom_ = std::clamp(value, kMinZoom, kMaxZoom);
+    }
+    const QJsonObject days = readObject(store, kDaysKey);
+    for (auto it = days.begin(); it != days.end(); ++it) {
+        bool ok = false;
+        const qint64 day = it.key().toLongLong(&ok);
+        const QJsonObject o = it.value().toObject();
+        if (!ok)
+            continue;
+        Place p;
+        p.tab = std::clamp(o.value(QStringLiteral("tab")).toInt(), 0, 1);
+        p.scroll[0] = std::max(0.0, o.value(QStringLiteral("lesson")).toDouble());
+        p.scroll[1] = std::max(0.0, o.value(QStringLiteral("practice")).toDouble());
+        places_.insert(day, p);
+    }
+    restored_ = true;
+    emit zoomChanged();
+    emit restoredChanged();
+    restoreWindow();
+}
+
+void UiState::restoreWindow()
+{
+    if (windowRestored_ || !restored_ || !window_ || !state_ || !state_->store())
+        return;
+    const QJsonObject o = readObject(*state_->store(), kWindowKey);
+    const QRect rect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                     o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    // Only a size that fits and a place that is still on a screen (screens come and go).
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(rect.adjusted(0, 0, 0, -rect.height() + 40));
+    if (rect.width() >= 320 && rect.height() >= 240 && onScreen) {
+        window_->setGeometry(rect);
+        normalGeometry_ = rect;
+    }
+    if (o.value(QStringLiteral("maximized")).toBool())
+        window_->setWindowStates(Qt::WindowMaximized);
+    // Moves from here on are the learner's.
+    windowRestored_ = true;
+    if (!normalGeometry_.isValid())
+        normalGeometry_ = window_->geometry();
+}
+
+void UiState::windowMoved()
+{
+    if (!window_ || !windowRestored_)
+        return;
+    const bool maximized = window_->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!maximized && !(window_->windowStates() & Qt::WindowMinimized))
+        normalGeometry_ = window_->geometry();
+    maximized_ = maximized;
+    pendingWindow_ = true;
+    writer_.start();
+}
+
+void UiState::setZoom(double zoom)
+{
+    if (!std::isfinite(zoom))
+        return;
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (std::abs(zoom - zoom_) < 1e-9)
+        return;
+    zoom_ = zoom;
+    pendingZoom_ = true;
+    writer_.start();
+    emit zoomChanged();
+}
+
+void UiState::zoomIn()
+{
+    for (const double step : kSteps) {
+        if (step > zoom_ + 1e-9) {
+            setZoom(step);
+            return;
+        }
+    }
+}
+
+void UiState::zoomOut()
+{
+    for (auto it = std::rbegin(kSteps); it != std::rend(kSteps); ++it) {
+        if (*it < zoom_ - 1e-9) {
+            setZoom(*it);
+            return;
+        }
+    }
+}
+
+int UiState::tab(qint64 day) const
+{
+    return places_.value(day).tab;
+}
+
+double UiState::scroll(qint64 day, int tab) const
+{
+    return tab == 0 || tab == 1 ? places_.value(day).scroll[tab] : 0.0;
+}
+
+void UiState::setTab(qint64 day, int tab)
+{
+    if (tab != 0 && tab != 1)
+        return;
+    Place& p = places_[day];
+    if (p.tab == tab)
+        return;
+    p.tab = tab;
+    pendingDays_ = true;
+    writer_.start();
+}
+
+void UiState::setScroll(qint64 day, int tab, double y)
+{
+    if ((tab != 0 && tab != 1) || !std::isfinite(y))
+        return;
+    Place& p = places_[day];
+    y = std::max(0.0, std::round(y));
+    if (p.scroll[tab] == y)
+        return;
+    p.scroll[tab] = y;
+    pendingDays_ = true;
+    writer_.start();
+}
+
+void UiState::flush()
+{
+    writer_.stop();
+    if (!state_ || !state_->store() || !restored_)
+        return;
+    PrefStore& store = *state_->store();
+    if (pendingZoom_)
+        store.write(kZoomKey, QString::number(zoom_));
+    if (pendingWindow_ && normalGeometry_.isValid()) {
+        const QJsonObject o{{QStringLiteral("x"), normalGeometry_.x()},
+                            {QStringLiteral("y"), normalGeometry_.y()},
+                            {QStringLiteral("width"), normalGeometry_.width()},
+                            {QStringLiteral("height"), normalGeometry_.height()},
+                            {QStringLiteral("maximized"), maximized_}};
+        store.write(kWindowKey, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    if (pendingDays_) {
+        QJsonObject days;
+        for (auto it = places_.begin(); it != places_.end(); ++it) {
+            days.insert(QString::number(it.key()),
+                        QJsonObject{{QStringLiteral("tab"), it->tab},
+                                    {QStringLiteral("lesson"), it->scroll[0]},
+                                    {QStringLiteral("practice"), it->scroll[1]}});
+        }
+        store.write(kDaysKey, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact)));
+    }
+    pendingZoom_ = pendingWindow_ = pendingDays_ = false;
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+void UiState::requestPlace(qint64 day, int tab, int section, int field, int item, const QString& query)
+{
+    requested_ = {{QStringLiteral("day"), day},         {QStringLiteral("tab"), tab},
+                  {QStringLiteral("section"), section}, {QStringLiteral("field"), field},
+                  {QStringLiteral("item"), item},       {QStringLiteral("query"), query}};
+    emit placeRequested(day);
+}
+
+QVariantMap UiState::takePlace(qint64 day)
+{
+    if (requested_.value(QStringLiteral("day")).toLongLong() != day || requested_.isEmpty())
+        return {};
+    return std::exchange(requested_, {});
+}
+
+int UiState::topicSection(qint64 day, int topic) const
+{
+    if (!state_ || !state_->days() || topic < 0)
+        return -1;
+    for (const Day& d : *state_->days()) {
+        if (d.day == day) {
+            const auto s = search::topicSection(d, std::size_t(topic));
+            return s ? int(*s) : -1;
+        }
+    }
+    return -1;
+}
+
+} // namespace quorvel

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import QuorvelPath
+
+// The keyboard path through a day: every item the Tab key reaches is visible and scrolled into
+// view, on either tab; the hidden tab page is never reached; the lesson page scrolls by line,
+// page and to its ends.
+Item {
+    id: root
+    width: 1000
+    height: 640
+
+    Component { id: stateComponent; AppState {} }
+    Component { id: uiComponent; UiState {} }
+    Component { id: spyComponent; SignalSpy {} }
+    Component {
+        id: viewComponent
+        DayView { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "KeyboardPath"
+        when: windowShown
+
+        function makeView() {
+            const state = createTemporaryObject(stateComponent, root, {
+                coursePath: readingSupport.course, storePath: readingSupport.newStorePath() })
+            const spy = createTemporaryObject(spyComponent, root, { target: state, signalName: "loadFinished" })
+            state.load()
+            spy.wait(5000)
+            const ui = createTemporaryObject(uiComponent, root, { appState: state })
+            const view = createTemporaryObject(viewComponent, root, { appState: state, uiState: ui })
+            tryVerify(() => view.placed, 2000)
+            return view
+        }
+
+        // Visible: the item and all its ancestors, with some size, and inside the window.
+        function reallyVisible(item) {
+            for (let p = item; p; p = p.parent) {
+                if (!p.visible || p.opacity === 0)
+                    return false
+            }
+            return item.width > 0 && item.height > 0
+        }
+        function onScreen(item) {
+            const r = item.mapToItem(root, 0, 0, item.width, item.height)
+            // Some of it within the window; all of it when it fits.
+            const fits = item.height <= root.height
+            return fits ? r.y >= -1 && r.y + r.height <= root.height + 1 && r.x >= -1 && r.x < root.width
+                        : r.y < root.height && r.y + r.height > 0
+        }
+
+        function walk(view, tab) {
+            let seen = []
+            for (let i = 0; i < 200; ++i) {
+                keyClick(Qt.Key_Tab)
+                const item = root.Window.activeFocusItem
+                verify(item, "something has the focus after " + (i + 1) + " Tab presses")
+                verify(reallyVisible(item), "Tab " + (i + 1) + " reached an invisible item: " + item)
+                wait(0)
+                verify(onScreen(item), "Tab " + (i + 1) + " reached an item out of view: " + item
+                       + " at " + JSON.stringify(item.mapToItem(root, 0, 0)))
+                if (seen.indexOf(item) >= 0)
+                    break
+                seen.push(item)
+            }
+            return seen
+        }
+
+        function test_tabbingThroughTheLesson() {
+            const view = makeView()
+            const seen = walk(view, 0)
+            verify(seen.length >= 8, "the walk went through the day: " + seen.length)
+            // No "Copy code" of the lesson when the practice page is shown, and vice versa:
+            // the lesson's copy buttons are reached on the lesson.
+            verify(seen.some(item => item.objectName === "copyButton"))
+            verify(seen.some(item => item.objectName === "markButton"))
+        }
+
+        function test_tabbingThroughThePractice() {
+            const view = makeView()
+            const tabBar = findChild(view, "tabs")
+            tabBar.currentIndex = 1
+            tryVerify(() => view.practicePage !== null)
+            // The pages slide into place.
+            const pages = findChild(view, "pages")
+            tryVerify(() => !pages.contentItem.moving && Math.abs(pages.contentItem.contentX - pages.width) < 1, 3000)
+            const seen = walk(view, 1)
+            verify(seen.length >= 8, "the walk went through the practice page: " + seen.length)
+            // The hidden lesson's copy buttons are never reached.
+            for (const item of seen) {
+                let inLesson = false
+                for (let p = item; p; p = p.parent)
+                    inLesson = inLesson || p === view.lessonPage
+                verify(!inLesson, "the hidden lesson page is out of the tab chain: " + item)
+            }
+        }
+
+        function test_lessonPageKeys() {
+            const view = makeView()
+            const page = view.lessonPage
+            page.forceActiveFocus(Qt.TabFocusReason)
+            const f = page.flickable
+            compare(f.contentY, 0)
+            keyClick(Qt.Key_Down)
+            compare(f.contentY, page.lineStep)
+            keyClick(Qt.Key_Up)
+            compare(f.contentY, 0)
+            keyClick(Qt.Key_PageDown)
+            verify(f.contentY > page.height / 2, "a page down scrolls most of a page")
+            const afterPage = f.contentY
+            keyClick(Qt.Key_Space)
+            verify(f.contentY > afterPage)
+            keyClick(Qt.Key_End)
+            fuzzyCompare(f.contentY, f.contentHeight - f.height, 1)
+            keyClick(Qt.Key_Home)
+            compare(f.contentY, 0)
+            keyClick(Qt.Key_PageUp)
+            compare(f.contentY, 0)
+        }
+
+        function test_focusFollowsTheSwappedButton() {
+            const view = makeView()
+            const mark = findChild(view, "markButton")
+            mark.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            const completed = findChild(view, "completedButton")
+            verify(completed.visible && completed.activeFocus, "the focus is on the button that took the place")
+            keyClick(Qt.Key_Space)
+            verify(mark.visible && mark.activeFocus)
+        }
+    }
+}
