@@ -183,6 +183,7 @@ void AppState::adoptStore(const OpenedStore& opened)
     const auto next = progress_.next(*days_);
     selected_ = next.value_or(days_->front().day);
     dayList_.setCourse(days_, progress_);
+    learning_.adopt(days_, prefs_);
     emit daysChanged();
     emit hasStoreChanged();
     emit progressChanged();
@@ -215,6 +216,7 @@ void AppState::adoptReplacedValues()
         return;
     progress_ = readStoredProgress(*prefs_).progress;
     dayList_.setProgress(progress_);
+    learning_.adopt(days_, prefs_);
     ++storeRevision_;
     emit progressChanged();
     emit storeRevisionChanged();
@@ -264,6 +266,7 @@ void AppState::saveDraft(qint64 day, qint64 index, const QString& code)
 
 std::optional<QFuture<bool>> AppState::saveDraftAsync(qint64 day, qint64 index, const QString& code)
 {
+    learning_.noteActivity();
     if (!prefs_)
         return std::nullopt;
     return prefs_->write(draftKey(day, index), code);
@@ -276,6 +279,7 @@ void AppState::save(Progress next)
     emit progressChanged();
     if (prefs_)
         prefs_->write(kProgressKey, qs(progress_.toJson().dump()));
+    learning_.noteActivity();
 }
 
 } // namespace quorvel

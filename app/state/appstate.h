@@ -2,6 +2,7 @@
 // The one application state: the course, the learner's progress, the selected day and the store.
 // Every change of progress goes through its operations, is announced, and is handed to the store.
 #include "state/daylistmodel.h"
+#include "state/learning.h"
 #include "state/records.h"
 
 #include <QFuture>
@@ -28,6 +29,8 @@ class AppState : public QObject {
     Q_PROPERTY(quorvel::DayRef day READ day NOTIFY selectedChanged)
     Q_PROPERTY(quorvel::ProgressRef progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(quorvel::DayListModel* dayList READ dayList CONSTANT)
+    // The review deck, the active days, near-miss hints and the overview's figures.
+    Q_PROPERTY(quorvel::Learning* learning READ learning CONSTANT)
     Q_PROPERTY(bool hasStore READ hasStore NOTIFY hasStoreChanged)
     // Why the learner's progress cannot be saved right now, in plain words; empty while it can.
     Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
@@ -70,6 +73,7 @@ public:
     const Progress& progressRecord() const { return progress_; }
     const Course& days() const { return days_; }
     DayListModel* dayList() { return &dayList_; }
+    Learning* learning() { return &learning_; }
     bool hasStore() const { return prefs_ != nullptr; }
     PrefStore* store() const { return prefs_.get(); }
     QString saveProblem() const { return saveProblem_; }
@@ -110,6 +114,7 @@ private:
     QString saveProblem_;
     int storeRevision_ = 0;
     DayListModel dayList_;
+    Learning learning_;
 };
 
 } // namespace quorvel

@@ -75,6 +75,7 @@ public:
     // The answer revealed on request; empty when the exercise has none.
     QString firstAnswer() const { return f_ && !f_->answers.empty() ? qs(f_->answers.front()) : QString(); }
     Q_INVOKABLE bool check(const QString& typed) const { return f_ && f_->check(typed.toStdString()); }
+    const Fill* get() const { return f_; }
 
 private:
     Course course_;

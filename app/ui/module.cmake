@@ -1,6 +1,8 @@
 # Screens and shared visual pieces.
 target_sources(quorvel_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/ui/uisupport.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/uisupport.cpp
+  # the learner's code beside the reference solution
+  ${CMAKE_CURRENT_SOURCE_DIR}/ui/codecomparison.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/codecomparison.cpp
 )
 
 qt_target_qml_sources(quorvel_app QML_FILES
@@ -23,6 +25,7 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/controls/CodeBlock.qml
   ui/controls/SelectableText.qml
   ui/controls/MessageDialog.qml
+  ui/controls/SubPage.qml
   # looking after the stored progress: the save problem bar, backups, export and import
   ui/care/SaveProblemBar.qml
   ui/care/DataActions.qml
@@ -47,6 +50,11 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/practice/TaskLabel.qml
   ui/practice/TaskEditor.qml
   ui/practice/TickRow.qml
+  # learning from mistakes: review, the comparison with the reference, the progress overview
+  ui/learn/ReviewPage.qml
+  ui/learn/OverviewPage.qml
+  ui/learn/CompareView.qml
+  ui/learn/Meter.qml
 )
 
 # The icon font ships beside the program in data/fonts.

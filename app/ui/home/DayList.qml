@@ -8,6 +8,9 @@ Rectangle {
     required property AppState appState
     // Run after a day was selected; given only in the single-pane layout.
     property var openAction: null
+    // Open the review page and the progress overview.
+    property var openReview: null
+    property var openOverview: null
 
     readonly property var progress: appState.progress
     readonly property int dayCount: appState.dayCount
@@ -57,12 +60,28 @@ Rectangle {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
+                IconButton {
+                    objectName: "overviewButton"
+                    anchors.right: moreMenu.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "assessment"
+                    tip: qsTr("Progress overview")
+                    onClicked: if (dayList.openOverview) dayList.openOverview()
+                }
                 MoreMenu {
                     id: moreMenu
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     appState: dayList.appState
                 }
+            }
+            OutlinedButton {
+                objectName: "reviewButton"
+                readonly property int due: dayList.appState.learning.dueCount
+                visible: due > 0
+                iconName: "history"
+                text: qsTr("Review: %1 due").arg(due)
+                onClicked: if (dayList.openReview) dayList.openReview()
             }
             Text {
                 text: qsTr("%1 days · beginner to advanced · free").arg(dayList.dayCount)

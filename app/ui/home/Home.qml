@@ -16,6 +16,8 @@ Item {
         height: home.height
         appState: home.appState
         openAction: home.wide ? null : function() { home.stack.push(dayPage) }
+        openReview: function() { home.stack.push(reviewPage) }
+        openOverview: function() { home.stack.push(overviewPage) }
     }
     Rectangle {
         visible: home.wide
@@ -37,5 +39,13 @@ Item {
     Component {
         id: dayPage
         DayPage { appState: home.appState }
+    }
+    Component {
+        id: reviewPage
+        ReviewPage { appState: home.appState }
+    }
+    Component {
+        id: overviewPage
+        OverviewPage { appState: home.appState }
     }
 }
