@@ -2,7 +2,6 @@
 // Local calendar days: what "today" is for the learner, from a clock and a time zone.
 // Scheduling works on whole local days, so that a change of offset (daylight saving, travel)
 // moves the hour at which a day begins but never adds or removes a day.
-#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +15,14 @@ namespace quorvel {
 struct LocalDay {
     std::int32_t n = 0;
 
-    friend auto operator<=>(LocalDay, LocalDay) = default;
+    // Written out rather than defaulted with <=>: moc reads this header and does not parse
+    // the standard library's concepts.
+    friend bool operator==(LocalDay a, LocalDay b) { return a.n == b.n; }
+    friend bool operator!=(LocalDay a, LocalDay b) { return a.n != b.n; }
+    friend bool operator<(LocalDay a, LocalDay b) { return a.n < b.n; }
+    friend bool operator<=(LocalDay a, LocalDay b) { return a.n <= b.n; }
+    friend bool operator>(LocalDay a, LocalDay b) { return a.n > b.n; }
+    friend bool operator>=(LocalDay a, LocalDay b) { return a.n >= b.n; }
     LocalDay plusDays(std::int32_t days) const { return {n + days}; }
 
     static LocalDay fromYmd(int year, unsigned month, unsigned day);

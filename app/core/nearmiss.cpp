@@ -345,8 +345,9 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
         const auto known = methodName(want.text);
         if (!known)
             continue;
-        const std::size_t allowed = want.text.size() >= 8 ? 2 : 1;
-        if (editDistance(want.text, have.text) <= allowed)
+        // Short names are too close to each other for a slip to be told from another word.
+        const std::size_t allowed = want.text.size() >= 8 ? 2 : want.text.size() >= 4 ? 1 : 0;
+        if (allowed > 0 && editDistance(want.text, have.text) <= allowed)
             return "Almost: check the spelling of `" + *known + "`.";
     }
     return std::nullopt;

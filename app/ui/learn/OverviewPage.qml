@@ -9,8 +9,8 @@ SubPage {
     id: page
     objectName: "overviewPage"
     required property AppState appState
-    readonly property Learning learning: appState.learning
-    readonly property var figures: learning.overview(appState.progress)
+    readonly property Learning learning: appState?.learning ?? null
+    readonly property var figures: learning ? learning.overview(appState.progress) : ({})
 
     heading: qsTr("Progress overview")
 
@@ -63,6 +63,7 @@ SubPage {
         // Days done per level
         PracticeHeading { text: qsTr("Days done per level") }
         Column {
+            id: levels
             width: parent.width
             spacing: 10
             Repeater {
@@ -84,7 +85,7 @@ SubPage {
                     }
                     Meter {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(80, scroller.contentItem.width - 260)
+                        width: Math.max(80, levels.width - 200)
                         fraction: levelRow.modelData.total > 0 ? levelRow.modelData.done / levelRow.modelData.total : 0
                     }
                     Text {
@@ -170,6 +171,7 @@ SubPage {
             Accessible.name: text
         }
         Column {
+            id: boxes
             visible: page.learning.deckSize > 0
             width: parent.width
             spacing: 8
@@ -195,7 +197,7 @@ SubPage {
                     }
                     Meter {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(80, scroller.contentItem.width - 330)
+                        width: Math.max(80, boxes.width - 300)
                         fraction: page.learning.deckSize > 0 ? boxRow.count / page.learning.deckSize : 0
                     }
                     Text {

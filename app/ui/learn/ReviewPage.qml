@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -8,7 +7,7 @@ SubPage {
     id: page
     objectName: "reviewPage"
     required property AppState appState
-    readonly property Learning learning: appState.learning
+    readonly property Learning learning: appState?.learning ?? null
 
     property var cards: []
     property int at: 0
@@ -56,6 +55,7 @@ SubPage {
             objectName: "reviewCardLoader"
             width: parent.width
             active: !page.finished
+            visible: active
             // A fresh card per position, so nothing of the previous answer stays.
             sourceComponent: page.current === null ? null
                            : page.current.kind === "quiz" ? quizCard : fillCard
@@ -81,7 +81,7 @@ SubPage {
                 objectName: "nextDueLine"
                 width: parent.width
                 // Read again whenever the deck changes.
-                text: page.learning.deckSize >= 0 ? page.learning.nextDueText() : ""
+                text: page.learning && page.learning.deckSize >= 0 ? page.learning.nextDueText() : ""
                 color: TokensX.t.textBody
                 font.pixelSize: 15
                 wrapMode: Text.Wrap
@@ -122,7 +122,7 @@ SubPage {
             fill: page.current.fill
             learning: page.learning
             dayNumber: page.current.day
-            index: page.current.index
+            fillIndex: page.current.index
             onChecked: page.answered = true
         }
     }

@@ -43,6 +43,7 @@ PageColumn {
         const next = picked.slice()
         next[q] = option
         picked = next
+        appState.learning.answerQuiz(shownDay.number, q, option === shownDay.quiz[q].answer)
         if (next.every(p => p >= 0))
             appState.saveScore(shownDay.number, scoreOf(next))
     }
@@ -130,6 +131,9 @@ PageColumn {
             width: parent.width
             n: index + 1
             fill: modelData
+            learning: practice.appState?.learning ?? null
+            dayNumber: practice.shownDay ? practice.shownDay.number : 0
+            fillIndex: index
         }
     }
 

@@ -197,11 +197,13 @@ Item {
             }
         }
 
-        CodeBlock {
-            objectName: "referenceCode"
+        // The draft beside the reference solution, compared only while shown.
+        CompareView {
+            objectName: "referenceCompare"
             visible: card.showSolution
-            code: card.task.solution
-            availableWidth: content.innerWidth
+            width: content.innerWidth
+            draft: card.showSolution ? editor.text : ""
+            reference: card.showSolution ? card.task.solution : ""
         }
     }
 }
