@@ -2,8 +2,77 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quorvel {
+
+namespace {
+
+// Myers' forward search over the whole of both sequences, with the script read back from the
+// furthest points kept for each number of changes.
+std::vector<Edit> myers(const std::vector<std::uint32_t>& A, const std::vector<std::uint32_t>& B)
+{
+    const auto n = static_cast<std::ptrdiff_t>(A.size());
+    const auto m = static_cast<std::ptrdiff_t>(B.size());
+    std::vector<Edit> script;
+    if (n == 0 || m == 0) {
+        script.assign(static_cast<std::size_t>(n), Edit::Remove);
+        script.insert(script.end(), static_cast<std::size_t>(m), Edit::Insert);
+        return script;
+    }
+    // trace[d] keeps the furthest x on diagonals -d..d after d changes.
+    const std::ptrdiff_t max = n + m;
+    std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(2 * max + 3), 0);
+    const std::ptrdiff_t off = max + 1;
+    auto at = [&](std::ptrdiff_t k) -> std::ptrdiff_t& { return v[static_cast<std::size_t>(off + k)]; };
+    std::vector<std::vector<std::ptrdiff_t>> trace;
+    std::ptrdiff_t found = -1;
+    for (std::ptrdiff_t d = 0; d <= max && found < 0; ++d) {
+        for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+            std::ptrdiff_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1)  // down: an insertion
+                                                                                : at(k - 1) + 1;  // right: a removal
+            std::ptrdiff_t y = x - k;
+            while (x < n && y < m && A[static_cast<std::size_t>(x)] == B[static_cast<std::size_t>(y)]) {
+                ++x;
+                ++y;
+            }
+            at(k) = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+        trace.emplace_back(v.begin() + (off - d), v.begin() + (off + d + 1));
+    }
+    // Walk back from (n, m), collecting the script in reverse.
+    std::ptrdiff_t x = n, y = m;
+    for (std::ptrdiff_t d = found; d > 0; --d) {
+        const auto& prev = trace[static_cast<std::size_t>(d - 1)];  // diagonals -(d-1)..(d-1)
+        const auto before = [&](std::ptrdiff_t k) { return prev[static_cast<std::size_t>(k + d - 1)]; };
+        const std::ptrdiff_t k = x - y;
+        const bool down = k == -d || (k != d && before(k - 1) < before(k + 1));
+        const std::ptrdiff_t prevK = down ? k + 1 : k - 1;
+        const std::ptrdiff_t prevX = before(prevK);
+        const std::ptrdiff_t prevY = prevX - prevK;
+        while (x > prevX && y > prevY) {  // the run of equal elements after the change
+            script.push_back(Edit::Keep);
+            --x;
+            --y;
+        }
+        script.push_back(down ? Edit::Insert : Edit::Remove);
+        x = prevX;
+        y = prevY;
+    }
+    while (x > 0 && y > 0) {
+        script.push_back(Edit::Keep);
+        --x;
+        --y;
+    }
+    std::reverse(script.begin(), script.end());
+    return script;
+}
+
+} // namespace
 
 std::vector<Edit> shortestEdit(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b)
 {
@@ -16,82 +85,65 @@ std::vector<Edit> shortestEdit(std::span<const std::uint32_t> a, std::span<const
         ++tail;
     const auto A = a.subspan(head, a.size() - head - tail);
     const auto B = b.subspan(head, b.size() - head - tail);
-    const auto n = static_cast<std::ptrdiff_t>(A.size());
-    const auto m = static_cast<std::ptrdiff_t>(B.size());
+
+    // An element with no equal on the other side is a change in every script; leaving such
+    // elements out of the search keeps the script shortest and makes the search short when the
+    // two sides share little.
+    const std::unordered_set<std::uint32_t> inA(A.begin(), A.end()), inB(B.begin(), B.end());
+    std::vector<std::size_t> keptA, keptB;
+    std::vector<std::uint32_t> fa, fb;
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (inB.count(A[i])) {
+            keptA.push_back(i);
+            fa.push_back(A[i]);
+        }
+    for (std::size_t j = 0; j < B.size(); ++j)
+        if (inA.count(B[j])) {
+            keptB.push_back(j);
+            fb.push_back(B[j]);
+        }
 
     std::vector<Edit> middle;
-    if (n == 0 || m == 0) {
-        middle.assign(static_cast<std::size_t>(n), Edit::Remove);
-        middle.insert(middle.end(), static_cast<std::size_t>(m), Edit::Insert);
-    } else {
-        // Forward search; trace[d] keeps the furthest x on diagonals -d..d after d changes.
-        const std::ptrdiff_t max = n + m;
-        std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(2 * max + 3), 0);
-        const std::ptrdiff_t off = max + 1;
-        std::vector<std::vector<std::ptrdiff_t>> trace;
-        std::ptrdiff_t found = -1;
-        for (std::ptrdiff_t d = 0; d <= max && found < 0; ++d) {
-            for (std::ptrdiff_t k = -d; k <= d; k += 2) {
-                std::ptrdiff_t x;
-                if (k == -d || (k != d && v[static_cast<std::size_t>(off + k - 1)] < v[static_cast<std::size_t>(off + k + 1)]))
-                    x = v[static_cast<std::size_t>(off + k + 1)];  // down: an insertion
-                else
-                    x = v[static_cast<std::size_t>(off + k - 1)] + 1;  // right: a removal
-                std::ptrdiff_t y = x - k;
-                while (x < n && y < m && A[static_cast<std::size_t>(x)] == B[static_cast<std::size_t>(y)]) {
-                    ++x;
-                    ++y;
-                }
-                v[static_cast<std::size_t>(off + k)] = x;
-                if (x >= n && y >= m) {
-                    found = d;
-                    break;
-                }
-            }
-            trace.emplace_back(v.begin() + (off - d), v.begin() + (off + d + 1));
+    std::size_t i = 0, j = 0, fi = 0, fj = 0;
+    for (const Edit e : myers(fa, fb)) {
+        if (e != Edit::Insert) {
+            for (; i < keptA[fi]; ++i)
+                middle.push_back(Edit::Remove);
         }
-        // Walk back from (n, m), collecting the script in reverse.
-        std::ptrdiff_t x = n, y = m;
-        for (std::ptrdiff_t d = found; d > 0; --d) {
-            const auto& prev = trace[static_cast<std::size_t>(d - 1)];  // diagonals -(d-1)..(d-1)
-            const auto at = [&](std::ptrdiff_t k) { return prev[static_cast<std::size_t>(k + d - 1)]; };
-            const std::ptrdiff_t k = x - y;
-            const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
-            const std::ptrdiff_t prevK = down ? k + 1 : k - 1;
-            const std::ptrdiff_t prevX = at(prevK);
-            const std::ptrdiff_t prevY = prevX - prevK;
-            while (x > prevX && y > prevY) {  // the run of equal elements after the change
-                middle.push_back(Edit::Keep);
-                --x;
-                --y;
-            }
-            middle.push_back(down ? Edit::Insert : Edit::Remove);
-            x = prevX;
-            y = prevY;
+        if (e != Edit::Remove) {
+            for (; j < keptB[fj]; ++j)
+                middle.push_back(Edit::Insert);
         }
-        while (x > 0 && y > 0) {
-            middle.push_back(Edit::Keep);
-            --x;
-            --y;
+        middle.push_back(e);
+        if (e != Edit::Insert) {
+            ++i;
+            ++fi;
         }
-        std::reverse(middle.begin(), middle.end());
+        if (e != Edit::Remove) {
+            ++j;
+            ++fj;
+        }
     }
+    for (; i < A.size(); ++i)
+        middle.push_back(Edit::Remove);
+    for (; j < B.size(); ++j)
+        middle.push_back(Edit::Insert);
 
     std::vector<Edit> out(head, Edit::Keep);
     out.reserve(head + middle.size() + tail);
     // Within each run of changes, removals first: the rows pair them up in order.
-    for (std::size_t i = 0; i < middle.size();) {
-        if (middle[i] == Edit::Keep) {
+    for (std::size_t p = 0; p < middle.size();) {
+        if (middle[p] == Edit::Keep) {
             out.push_back(Edit::Keep);
-            ++i;
+            ++p;
             continue;
         }
-        std::size_t j = i, removes = 0, inserts = 0;
-        for (; j < middle.size() && middle[j] != Edit::Keep; ++j)
-            (middle[j] == Edit::Remove ? removes : inserts) += 1;
+        std::size_t q = p, removes = 0, inserts = 0;
+        for (; q < middle.size() && middle[q] != Edit::Keep; ++q)
+            (middle[q] == Edit::Remove ? removes : inserts) += 1;
         out.insert(out.end(), removes, Edit::Remove);
         out.insert(out.end(), inserts, Edit::Insert);
-        i = j;
+        p = q;
     }
     out.insert(out.end(), tail, Edit::Keep);
     return out;

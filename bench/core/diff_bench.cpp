@@ -1,6 +1,6 @@
 // Comparing a learner's draft with the reference solution (target: a 500-line draft against a
 // 500-line solution in under 5 ms), for a draft close to the solution, one that shares nothing
-// with it, and the growth with length.
+// with it, one with the same lines in the opposite order, and the growth with length.
 #include "core/diff.h"
 
 #include <benchmark/benchmark.h>
@@ -80,6 +80,24 @@ void BM_Compare500Disjoint(benchmark::State& state)
         benchmark::DoNotOptimize(quorvel::compareTexts(left, right).rows.data());
 }
 BENCHMARK(BM_Compare500Disjoint)->Unit(benchmark::kMillisecond);
+
+// The same lines in the opposite order: every line has equals on the other side, so nothing is
+// left out of the search, and the script is long.
+void BM_Compare500Reversed(benchmark::State& state)
+{
+    std::string left;
+    for (int i = 499; i >= 0; --i)
+        left += solutionLine(i) + '\n';
+    const std::string right = solution(500);
+    std::size_t differences = 0;
+    for (auto _ : state) {
+        const auto d = quorvel::compareTexts(left, right);
+        differences = d.differences;
+        benchmark::DoNotOptimize(d.rows.data());
+    }
+    state.counters["differences"] = static_cast<double>(differences);
+}
+BENCHMARK(BM_Compare500Reversed)->Unit(benchmark::kMillisecond);
 
 void BM_CompareGrowth(benchmark::State& state)
 {
