@@ -15,7 +15,7 @@ public:
     static QString defaultKey();
 
     // True when a running copy took `arguments`: this process should end.
-    bool handOver(const QStringList& arguments, int timeoutMs = 1000);
+    bool handOver(const QStringList& arguments, int timeoutMs = 5000);
     // Starts answering later copies. Without `force`, false when the name is taken (by a copy
     // that has just started, or one that was killed); with it, a name left behind is taken over.
     bool listen(bool force);

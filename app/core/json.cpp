@@ -2,6 +2,7 @@
 
 #include "core/utf8.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -156,6 +157,98 @@ private:
     std::vector<Frame> stack_;
 };
 
+// Hands the members of a top-level object to a callback one by one, building only each member's
+// value; the events of the object itself go nowhere.
+class MemberReader {
+public:
+    explicit MemberReader(const std::function<void(const std::string&, Json&)>& member) : member_(member) {}
+
+    bool null() { return depth_ == 1 ? give(Json(nullptr)) : builder_->null(); }
+    bool boolean(bool v) { return depth_ == 1 ? give(Json(v)) : builder_->boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return depth_ == 1 ? give(Json(v)) : builder_->number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return depth_ == 1 ? give(Json(v)) : builder_->number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s)
+    {
+        return depth_ == 1 ? give(Json(v)) : builder_->number_float(v, s);
+    }
+    bool string(Json::string_t& v) { return depth_ == 1 ? give(Json(std::move(v))) : builder_->string(v); }
+    bool binary(Json::binary_t& v) { return depth_ == 1 ? give(Json::binary(std::move(v))) : builder_->binary(v); }
+    bool start_object(std::size_t n)
+    {
+        if (depth_++ == 0)
+            return true;
+        begin();
+        return builder_->start_object(n);
+    }
+    bool end_object()
+    {
+        if (--depth_ == 0)
+            return true;
+        builder_->end_object();
+        return end();
+    }
+    bool start_array(std::size_t n)
+    {
+        ++depth_;
+        begin();
+        return builder_->start_array(n);
+    }
+    bool end_array()
+    {
+        --depth_;
+        builder_->end_array();
+        return end();
+    }
+    bool key(Json::string_t& name)
+    {
+        if (depth_ == 1)
+            name_ = std::move(name);
+        else
+            builder_->key(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        throw FormatError(std::string("$: ") + e.what());
+    }
+
+private:
+    bool give(Json&& value)
+    {
+        member_(name_, value);
+        return true;
+    }
+    void begin()
+    {
+        if (depth_ == 2) {
+            value_ = Json();
+            builder_.emplace(value_);
+        }
+    }
+    bool end()
+    {
+        if (depth_ == 1) {
+            builder_.reset();
+            member_(name_, value_);
+        }
+        return true;
+    }
+
+    const std::function<void(const std::string&, Json&)>& member_;
+    int depth_ = 0;
+    std::string name_;
+    Json value_;
+    std::optional<LinearBuilder> builder_;
+};
+
+void checkText(std::string_view text)
+{
+    if (!isValidUtf8(text))
+        throw FormatError("$: the text is not valid UTF-8");
+    if (nestsDeeperThan(text, kMaxDepth))
+        throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes)
@@ -175,10 +268,7 @@ bool isValidUtf8(std::string_view bytes)
 
 Json parseJsonText(std::string_view text)
 {
-    if (!isValidUtf8(text))
-        throw FormatError("$: the text is not valid UTF-8");
-    if (nestsDeeperThan(text, kMaxDepth))
-        throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    checkText(text);
     Json result;
     LinearBuilder builder(result);
     try {
@@ -187,6 +277,30 @@ Json parseJsonText(std::string_view text)
         throw FormatError(std::string("$: ") + e.what());
     }
     return result;
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+bool forEachMember(std::string_view text, const std::function<void(const std::string&, Json&)>& member)
+{
+    std::size_t first = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        first = 3; // a byte order mark, which the reader passes over
+    first = text.find_first_not_of(" \t\n\r", first);
+    if (first == std::string_view::npos || text[first] != '{') {
+        parseJsonText(text);
+        return false;
+    }
+    checkText(text);
+    MemberReader reader(member);
+    try {
+        Json::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const Json::exception& e) {
+        throw FormatError(std::string("$: ") + e.what());
+    }
+    return true;
 }
 
 } // namespace quorvel

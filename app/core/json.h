@@ -2,6 +2,7 @@
 // JSON values of the course and progress formats. Member order is part of those formats,
 // so every object keeps the order in which its members were read or written.
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -22,5 +23,11 @@ bool isValidUtf8(std::string_view bytes);
 // Parses JSON text strictly: the text must be valid UTF-8 and one complete JSON value, with
 // arrays and objects nested at most 512 deep. Throws FormatError (key path "$") when it is not.
 Json parseJsonText(std::string_view text);
+
+// Reads JSON text as parseJsonText does, handing each member of a top-level object to `member` in
+// order (a repeated name each time it occurs) without building the object itself. Gives false,
+// calling nothing, when the text is valid JSON of another kind; throws FormatError when it is not
+// valid JSON.
+bool forEachMember(std::string_view text, const std::function<void(const std::string&, Json&)>& member);
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "paths/datafolder.h"
 #include "state/prefstore.h"
+#include "state/whenfinished.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -120,22 +121,6 @@ void AppState::setStorePath(const QString& path)
     storePath_ = path;
     emit storePathChanged();
 }
-
-namespace {
-
-// Runs `done` on the receiver's thread once `future` has finished (also when it already has).
-template <typename T, typename F>
-void whenFinished(QObject* receiver, QFuture<T> future, F done)
-{
-    auto* watcher = new QFutureWatcher<T>(receiver);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(std::move(future));
-}
-
-} // namespace
 
 void AppState::load()
 {

@@ -3,6 +3,7 @@
 #include "core/exportfile.h"
 #include "core/prefsfile.h"
 #include "state/prefstore.h"
+#include "state/whenfinished.h"
 #include "update/manifest.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@
 
 namespace quorvel {
 namespace {
-
-template <typename T, typename F>
-void whenDone(QObject* receiver, QFuture<T> future, F done)
-{
-    auto* watcher = new QFutureWatcher<T>(receiver);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(std::move(future));
-}
 
 QByteArray readWhole(const QString& path, QString* error)
 {
@@ -204,7 +194,7 @@ void DataCare::listBackups()
         emit backupsListed();
         return;
     }
-    whenDone(this, QtConcurrent::run(scanBackups, appState_->store()->backupFolder()),
+    whenFinished(this, QtConcurrent::run(scanBackups, appState_->store()->backupFolder()),
              [this](std::vector<BackupListModel::Entry> entries) {
                  backups_.reset(std::move(entries));
                  emit backupsListed();
@@ -222,7 +212,7 @@ void DataCare::replaceWith(const std::vector<std::pair<QString, QString>>& value
     setBusy(true);
     QPointer<DataCare> self(this);
     // The state being replaced is kept first; nothing changes when that fails.
-    whenDone(this, store->backup(tag), [self, values, done](const QString& kept) {
+    whenFinished(this, store->backup(tag), [self, values, done](const QString& kept) {
         if (!self)
             return;
         self->setBusy(false);
@@ -240,7 +230,7 @@ void DataCare::replaceWith(const std::vector<std::pair<QString, QString>>& value
 void DataCare::restore(const QString& path)
 {
     setBusy(true);
-    whenDone(this, QtConcurrent::run(readBackup, path), [this](const Checked& read) {
+    whenFinished(this, QtConcurrent::run(readBackup, path), [this](const Checked& read) {
         setBusy(false);
         if (!read.error.isEmpty()) {
             emit restored(false, read.error);
@@ -260,7 +250,7 @@ void DataCare::exportTo(const QUrl& file)
         return;
     }
     setBusy(true);
-    whenDone(this, QtConcurrent::run(writeExport, localFile(file), appState_->store()->values()),
+    whenFinished(this, QtConcurrent::run(writeExport, localFile(file), appState_->store()->values()),
              [this, file](const QString& error) {
                  setBusy(false);
                  emit exported(error.isEmpty(),
@@ -273,7 +263,7 @@ void DataCare::checkImport(const QUrl& file)
 {
     cancelImport();
     setBusy(true);
-    whenDone(this, QtConcurrent::run(readExport, localFile(file)), [this](const Checked& read) {
+    whenFinished(this, QtConcurrent::run(readExport, localFile(file)), [this](const Checked& read) {
         setBusy(false);
         if (!read.error.isEmpty()) {
             emit importChecked(false, read.error);

@@ -5,5 +5,6 @@ target_sources(quorvel_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/state/daylistmodel.h ${CMAKE_CURRENT_SOURCE_DIR}/state/daylistmodel.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/state/learning.h ${CMAKE_CURRENT_SOURCE_DIR}/state/learning.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/state/appstate.h ${CMAKE_CURRENT_SOURCE_DIR}/state/appstate.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/state/whenfinished.h
   ${CMAKE_CURRENT_SOURCE_DIR}/state/datacare.h ${CMAKE_CURRENT_SOURCE_DIR}/state/datacare.cpp
 )

@@ -59,6 +59,7 @@ struct Member {
     std::string key; // the member name
     Text name;       // the JSON string of the member name, quotes included
     Text value;      // the JSON text of the value
+    Text decoded;    // the text a string value stands for, when it was read from disk
 };
 
 // The members of a store in file order, with an index by name.
@@ -67,13 +68,26 @@ struct Members {
     std::unordered_map<std::string, std::size_t> positions;
 
     // Sets a member, keeping the position of one that exists.
-    void set(const std::string& name, Text encodedValue)
+    void set(const std::string& name, Text encodedValue, Text decoded = nullptr)
     {
         const auto [it, inserted] = positions.emplace(name, list.size());
-        if (inserted)
-            list.push_back({name, text(prefsfile::jsonString(name)), std::move(encodedValue)});
-        else
+        if (inserted) {
+            list.push_back({name, text(prefsfile::jsonString(name)), std::move(encodedValue), std::move(decoded)});
+        } else {
             list[it->second].value = std::move(encodedValue);
+            list[it->second].decoded = std::move(decoded);
+        }
+    }
+    // Sets a member from a value read from disk; a string keeps the text it stands for.
+    void setRead(const std::string& name, Json& value)
+    {
+        if (value.is_string()) {
+            Text decoded = text(std::move(value.get_ref<std::string&>()));
+            Text encoded = text(prefsfile::jsonString(*decoded));
+            set(name, std::move(encoded), std::move(decoded));
+        } else {
+            set(name, text(value.dump()));
+        }
     }
     void remove(const std::unordered_set<std::string>& names)
     {
@@ -319,17 +333,19 @@ std::optional<DiskState> readDisk(const QString& path)
         }
         content = file.readAll();
     }
-    const auto object = prefsfile::read(std::string_view(content.constData(), std::size_t(content.size())));
-    if (!object) {
+    DiskState disk;
+    const bool blank = content.trimmed().isEmpty(); // an empty file is an empty store
+    try {
+        if (!blank)
+            forEachMember(std::string_view(content.constData(), std::size_t(content.size())),
+                      [&disk](const std::string& name, Json& value) {
+                          if (name == journal::kStateMember)
+                              disk.state = journal::stateFromJson(value);
+                          disk.members.setRead(name, value);
+                      });
+    } catch (const FormatError&) {
         qCWarning(qpStore) << path << "is not a readable store; it is left as it is";
         return std::nullopt;
-    }
-    DiskState disk;
-    disk.members.list.reserve(object->size());
-    for (const auto& [name, value] : object->items()) {
-        if (name == journal::kStateMember)
-            disk.state = journal::stateFromJson(value);
-        disk.members.set(name, text(value.dump()));
     }
 
     std::vector<journal::Found> found;
@@ -350,7 +366,7 @@ std::optional<DiskState> readDisk(const QString& path)
             if (name == journal::kStateMember)
                 continue;
             if (value)
-                disk.members.set(name, text(value->dump()));
+                disk.members.setRead(name, *value);
             else
                 disk.members.remove({name});
         }
@@ -708,11 +724,11 @@ std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath)
 
     const std::string_view prefix = prefsfile::kPrefix;
     impl->values.reserve(qsizetype(impl->members.list.size()));
-    for (const Member& m : impl->members.list) {
-        if (!m.key.starts_with(prefix) || m.value->empty() || m.value->front() != '"')
-            continue;
-        const Json value = Json::parse(*m.value);
-        impl->values.insert(QString::fromStdString(m.key.substr(prefix.size())), QString::fromStdString(value.get_ref<const std::string&>()));
+    for (Member& m : impl->members.list) {
+        if (m.decoded && m.key.starts_with(prefix))
+            impl->values.insert(QString::fromUtf8(m.key.data() + prefix.size(), qsizetype(m.key.size() - prefix.size())),
+                                QString::fromUtf8(m.decoded->data(), qsizetype(m.decoded->size())));
+        m.decoded.reset(); // the values above hold it now
     }
 
     if (unlocked)

@@ -115,11 +115,17 @@ Rectangle {
             if (!app.Window.window)
                 return
             const dialog = updateDialog.createObject(app, { info: info })
+            // The learner's progress is backed up before new files replace the program.
+            dialog.session.installStarting.connect(() => dataCare.backupBeforeUpdate())
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
         // The last install was rolled back: say so once.
         onInstallFailed: (message) => snackbar.show(message, 10000)
+    }
+    DataCare {
+        id: dataCare
+        appState: app.appState
     }
     Component {
         id: updateDialog

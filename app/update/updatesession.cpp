@@ -247,6 +247,8 @@ private:
             return fail(text(updatetext::kCantWrite));
         file.close();
 
+        if (session_)
+            emit session_->installStarting();
         InstallLaunch launch;
         launch.script = script;
         launch.pid = QCoreApplication::applicationPid();

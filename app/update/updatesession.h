@@ -132,6 +132,9 @@ public:
 
 signals:
     void changed();
+    // The new files are about to be installed: what must be kept first is kept now (the handler
+    // runs before the install script starts).
+    void installStarting();
     // The dialog should close itself (after the Store page was opened).
     void closeRequested();
 

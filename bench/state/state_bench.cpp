@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -92,6 +93,35 @@ void BM_ToggleDoneRebuildsDayList(benchmark::State& bench)
 BENCHMARK(BM_ToggleDoneRebuildsDayList)->Arg(30)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
+
+// Opening a store file of ~10 MB: 100,000 drafts of 75 characters (the file and its members read
+// in time linear in its size), and how the time grows with the number of members.
+void BM_OpenStoreWithManyDrafts(benchmark::State& bench)
+{
+    const int drafts = int(bench.range(0));
+    const QString path = scratch().filePath(QStringLiteral("many-%1.json").arg(drafts));
+    if (!QFile::exists(path)) {
+        std::string text = "{\"quorvel.progress\":\"{\\\"done\\\":[1,2,3]}\"";
+        const std::string body(75, 'x');
+        for (int i = 0; i < drafts; ++i)
+            text += ",\"quorvel.draft." + std::to_string(1 + i / 10) + "." + std::to_string(i % 10) + "\":\"" + body + "\"";
+        text += "}";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.data(), qint64(text.size()));
+    }
+    bench.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+    for (auto _ : bench) {
+        auto store = quorvel::PrefStore::openNow(path);
+        benchmark::DoNotOptimize(store->read(QStringLiteral("progress")));
+        bench.PauseTiming();
+        store.reset(); // closing is not part of opening
+        bench.ResumeTiming();
+    }
+    bench.SetComplexityN(drafts);
+}
+BENCHMARK(BM_OpenStoreWithManyDrafts)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv)
 {

@@ -84,6 +84,23 @@ TEST(JsonTest, RepeatedNamesKeepTheirFirstPlaceAndTakeTheLastValue)
     }
 }
 
+TEST(JsonTest, MembersAreHandedOverOneByOne)
+{
+    std::vector<std::string> seen;
+    auto collect = [&](const std::string& name, Json& value) { seen.push_back(name + "=" + value.dump()); };
+    EXPECT_TRUE(forEachMember("\xEF\xBB\xBF {\"b\": [1, {\"x\": {}}], \"a\": \"t\", \"b\": null, \"c\": {\"d\": [[]]}, \"e\": 1.5}", collect));
+    EXPECT_EQ(seen, (std::vector<std::string>{"b=[1,{\"x\":{}}]", "a=\"t\"", "b=null", "c={\"d\":[[]]}", "e=1.5"}));
+
+    seen.clear();
+    EXPECT_TRUE(forEachMember("{}", collect));
+    EXPECT_FALSE(forEachMember(" [1, {\"a\": 2}]", collect));
+    EXPECT_FALSE(forEachMember("\"text\"", collect));
+    EXPECT_TRUE(seen.empty());
+    for (const std::string bad : {"{", "{\"a\": 1} x", "{\"a\": \"\xFF\"}", "", "{\"a\": [}"})
+        EXPECT_THROW(forEachMember(bad, collect), FormatError) << bad;
+    EXPECT_THROW(forEachMember("{\"a\":" + std::string(600, '[') + std::string(600, ']') + "}", collect), FormatError);
+}
+
 TEST(JsonTest, NestingLimitCountsOnlyBrackets)
 {
     const std::string deepest = std::string(512, '[') + std::string(512, ']');

@@ -10,7 +10,8 @@ import tempfile
 APP_ID = "com.dornsey.quorvel_path"
 QML_MODULES = ["qml6-module-qtqml", "qml6-module-qtqml-workerscript", "qml6-module-qtquick",
                "qml6-module-qtquick-controls", "qml6-module-qtquick-layouts", "qml6-module-qtquick-templates",
-               "qml6-module-qtquick-window"]
+               "qml6-module-qtquick-window", "qml6-module-qtquick-dialogs", "qml6-module-qt-labs-folderlistmodel",
+               "qml6-module-qtcore"]
 EXPECTED = {
     "./usr/bin/quorvel_path",
     "./usr/share/quorvel-path/qml/QuorvelPath/qmldir",

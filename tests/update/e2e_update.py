@@ -226,6 +226,10 @@ def main(build, endpoint, release_tool):
 
         with open(store, "rb") as f:
             assert f.read() == store_before, "the learner's store is unchanged"
+        kept = [n for n in os.listdir(os.path.join(os.path.dirname(store), "backups")) if n.endswith("-before-update.json")]
+        assert len(kept) == 1, f"one backup is made before the install: {kept}"
+        with open(os.path.join(os.path.dirname(store), "backups", kept[0]), encoding="utf-8") as f:
+            assert json.load(f) == STORE, "the backup holds the learner's store"
     finally:
         if proc is not None and proc.poll() is None:
             proc.kill()

@@ -10,6 +10,7 @@ import QuorvelPath
 Item {
     id: root
     required property AppState appState
+    readonly property alias restoreDialog: restoreDialog
 
     function restoreBackup() { restoreDialog.open() }
     function exportProgress() { exportDialog.open() }

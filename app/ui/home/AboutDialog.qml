@@ -52,6 +52,8 @@ Dialog {
             root.checkState = ""
             root.close()
             const dialog = updateDialog.createObject(root.parent, { info: info })
+            // The learner's progress is backed up before new files replace the program.
+            dialog.session.installStarting.connect(() => care.backupBeforeUpdate())
             dialog.closed.connect(() => dialog.destroy())
             root.offer = dialog
             dialog.open()
@@ -62,6 +64,10 @@ Dialog {
     Component {
         id: updateDialog
         UpdateDialog {}
+    }
+    DataCare {
+        id: care
+        appState: root.appState
     }
 
     contentItem: ColumnLayout {

@@ -9,6 +9,7 @@ IconButton {
     // The menu, for callers that add entries of their own.
     readonly property alias menu: menu
     readonly property alias aboutDialog: about
+    readonly property alias dataActions: dataActions
 
     objectName: "moreOptionsButton"
     iconName: "more_vert"
@@ -22,6 +23,13 @@ IconButton {
         // Below the button, its right edge at the button's, so it opens over the list.
         x: more.width - width
         y: more.height
+        // As wide as its widest entry, so that no entry is cut.
+        width: {
+            let widest = 0
+            for (let i = 0; i < count; ++i)
+                widest = Math.max(widest, itemAt(i).implicitWidth)
+            return Math.max(200, widest + leftPadding + rightPadding)
+        }
         Material.background: TokensX.t.surface
         Material.foreground: TokensX.t.textBody
 

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import QuorvelPath
+
+// The stored-progress pieces of the shell: the bar shown while saving fails, and the menu's
+// way to the backups.
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    Component { id: stateComponent; AppState {} }
+    Component { id: spyComponent; SignalSpy {} }
+    Component { id: barComponent; SaveProblemBar { width: 1000 } }
+    Component { id: menuComponent; MoreMenu {} }
+
+    TestCase {
+        id: testCase
+        name: "Care"
+        when: windowShown
+
+        function loaded(storePath) {
+            const state = createTemporaryObject(stateComponent, root, {
+                coursePath: testSupport.fixtures + "/levels.json", storePath: storePath })
+            const spy = createTemporaryObject(spyComponent, root, { target: state, signalName: "loadFinished" })
+            state.load()
+            spy.wait(5000)
+            return state
+        }
+
+        function test_barSaysWhySavingFailsAndOffersToTryAgain() {
+            // The store's folder would lie inside a regular file: nothing can be written there.
+            const state = loaded(testSupport.fixtures + "/levels.json/store/preferences.json")
+            const bar = createTemporaryObject(barComponent, root, { appState: state })
+            tryCompare(bar, "visible", true)
+            const text = "Your progress can't be saved: its folder is missing or is not a folder."
+            compare(findChild(bar, "saveProblemText").text, text)
+            compare(bar.Accessible.name, text)
+            verify(bar.height > 0)
+            const retry = findChild(bar, "retrySaveButton")
+            compare(retry.Accessible.name, "Try again")
+            compare(retry.activeFocusOnTab, true)
+        }
+
+        function test_barIsHiddenWhileSavingWorks() {
+            const state = loaded(testSupport.tempDir + "/care-ok/preferences.json")
+            const bar = createTemporaryObject(barComponent, root, { appState: state })
+            compare(state.saveProblem, "")
+            compare(bar.visible, false)
+            compare(bar.height, 0)
+        }
+
+        function test_backupsAreReachedByKeyboard() {
+            const state = loaded(testSupport.tempDir + "/care-menu/preferences.json")
+            const more = createTemporaryObject(menuComponent, root, { appState: state, x: 900 })
+            more.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            tryCompare(more.menu, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const dialog = more.dataActions.restoreDialog
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Restore from a backup")
+            tryCompare(dialog.care, "busy", false)
+            compare(dialog.care.backups.count, 0)
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+        }
+    }
+}
