@@ -3,8 +3,12 @@
 #include "state/prefstore.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QLocale>
 #include <QLoggingCategory>
+
+#include <algorithm>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(qpLearning, "qp.learning")
 
@@ -197,6 +201,23 @@ bool Learning::isInDeck(const QString& kind, qint64 day, int index) const
 {
     const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
     return id && deck_.find(*id);
+}
+
+QVariantList Learning::shuffledOrder(int count, const QVariantList& previous) const
+{
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> before = order;
+    if (previous.size() == qsizetype(order.size()))
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = previous[qsizetype(i)].toInt();
+    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+    if (order == before && order.size() > 1)
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    QVariantList out;
+    for (const int i : order)
+        out.push_back(i);
+    return out;
 }
 
 QString Learning::fillHint(const FillRef& fill, const QString& typed) const

@@ -66,6 +66,10 @@ public:
     Q_INVOKABLE QString nextDueText() const;
     Q_INVOKABLE bool isInDeck(const QString& kind, qint64 day, int index) const;
 
+    // A new order for the `count` options of a question: a random permutation of 0..count-1 that
+    // differs from `previous` (the course's order when empty) whenever count > 1.
+    Q_INVOKABLE QVariantList shuffledOrder(int count, const QVariantList& previous) const;
+
     // "Almost: …" when the typed text is close to an accepted answer; empty otherwise.
     Q_INVOKABLE QString fillHint(const quorvel::FillRef& fill, const QString& typed) const;
 

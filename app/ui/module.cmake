@@ -55,6 +55,7 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/learn/OverviewPage.qml
   ui/learn/CompareView.qml
   ui/learn/Meter.qml
+  ui/learn/QuizSummary.qml
 )
 
 # The icon font ships beside the program in data/fonts.

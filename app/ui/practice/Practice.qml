@@ -18,6 +18,8 @@ PageColumn {
     property var shownDay: null
     // Per question, the index of the picked option, or -1 while unanswered.
     property var picked: []
+    // Per question, the order its options are shown in (option indices); empty: the course's.
+    property var orders: []
     property bool showSolution: false
 
     readonly property int total: picked.length
@@ -48,8 +50,17 @@ PageColumn {
             appState.saveScore(shownDay.number, scoreOf(next))
     }
 
+    // A new pass: every question open again, each with its options in a new order.
     function retry() {
         picked = new Array(picked.length).fill(-1)
+        const quiz = shownDay ? shownDay.quiz : []
+        orders = quiz.map((q, i) => appState.learning.shuffledOrder(q.options.length, orders[i] ?? []))
+    }
+
+    // Opens again only the questions answered wrong; the right answers stay.
+    function retryMissed() {
+        const quiz = shownDay ? shownDay.quiz : []
+        picked = picked.map((p, q) => p >= 0 && q < quiz.length && p !== quiz[q].answer ? -1 : p)
     }
 
     function adoptDay() {
@@ -57,6 +68,7 @@ PageColumn {
             return
         shownDay = day
         picked = new Array(day.quiz.length).fill(-1)
+        orders = []
         showSolution = false
     }
     onDayChanged: adoptDay()
@@ -100,8 +112,21 @@ PageColumn {
             n: index + 1
             quiz: modelData
             picked: practice.picked[index] ?? -1
+            order: practice.orders[index] ?? []
             onPick: option => practice.pick(index, option)
         }
+    }
+
+    QuizSummary {
+        objectName: "quizSummary"
+        visible: practice.total > 0 && practice.answered === practice.total
+        width: parent.width
+        quiz: practice.shownDay ? practice.shownDay.quiz : []
+        picks: practice.picked
+        best: practice.shownDay && practice.appState && practice.appState.progress.hasBest(practice.shownDay.number)
+              ? practice.appState.progress.best(practice.shownDay.number) : -1
+        onRetryMissed: practice.retryMissed()
+        onRetryAll: practice.retry()
     }
 
     // Fill in the code

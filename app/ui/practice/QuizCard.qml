@@ -11,6 +11,8 @@ Item {
     required property var quiz
     // The option chosen for this question, -1 while unanswered.
     property int picked: -1
+    // The order in which the options are shown, as option indices; empty: as in the course.
+    property var order: []
     signal pick(int option)
 
     readonly property bool answered: picked >= 0
@@ -39,16 +41,17 @@ Item {
         }
 
         Repeater {
-            model: card.quiz.options
+            model: card.quiz.options.length
             QuizOption {
-                required property string modelData
                 required property int index
-                objectName: "option" + index
-                readonly property bool isAnswer: index === card.quiz.answer
-                readonly property bool isPicked: index === card.picked
+                // The option shown at this place: the answer is judged by its index whatever the order.
+                readonly property int option: card.order.length === card.quiz.options.length ? card.order[index] : index
+                objectName: "option" + option
+                readonly property bool isAnswer: option === card.quiz.answer
+                readonly property bool isPicked: option === card.picked
 
                 width: content.width - 2 * content.padding
-                text: modelData
+                text: card.quiz.options[option]
                 tappable: !card.answered
                 boxColor: !card.answered ? "transparent"
                         : isAnswer ? TokensX.t.successSoft
@@ -60,7 +63,7 @@ Item {
                        : isAnswer && isPicked ? qsTr("your answer, right")
                        : isAnswer ? qsTr("the right answer")
                        : isPicked ? qsTr("your answer, wrong") : ""
-                onTap: card.pick(index)
+                onTap: card.pick(option)
             }
         }
 
