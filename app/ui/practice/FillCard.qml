@@ -33,7 +33,8 @@ Item {
         const right = fill.check(field.text)
         hint = right || !learning ? "" : learning.fillHint(fill, field.text)
         result = right
-        if (learning && fillIndex >= 0 && (right || !solved))
+        // A check of an empty field is no attempt at the question: it does not enter the deck.
+        if (learning && fillIndex >= 0 && (right || !solved) && field.text.trim() !== "")
             learning.checkFill(dayNumber, fillIndex, right)
         if (right)
             solved = true
