@@ -257,6 +257,20 @@ std::optional<QFuture<bool>> AppState::saveDraftAsync(qint64 day, qint64 index, 
     return prefs_->write(draftKey(day, index), code);
 }
 
+QString AppState::projectDraft(qint64 day) const
+{
+    if (!prefs_)
+        return {};
+    return prefs_->read(QStringLiteral("project.%1").arg(day)).value_or(QString());
+}
+
+void AppState::saveProjectDraft(qint64 day, const QString& code)
+{
+    learning_.noteActivity();
+    if (prefs_)
+        prefs_->write(QStringLiteral("project.%1").arg(day), code);
+}
+
 void AppState::save(Progress next)
 {
     progress_ = std::move(next);

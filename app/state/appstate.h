@@ -62,6 +62,9 @@ public:
     Q_INVOKABLE void saveDraft(qint64 day, qint64 index, const QString& code);
     // The same, for callers that want the write's completion (absent without a store).
     std::optional<QFuture<bool>> saveDraftAsync(qint64 day, qint64 index, const QString& code);
+    // The learner's code for the mini project of a day (key "project.<day>"), kept like a draft.
+    Q_INVOKABLE QString projectDraft(qint64 day) const;
+    Q_INVOKABLE void saveProjectDraft(qint64 day, const QString& code);
 
     bool loaded() const { return !days_->empty(); }
     int dayCount() const { return int(days_->size()); }

@@ -56,6 +56,7 @@ qt_target_qml_sources(quorvel_app QML_FILES
   ui/learn/CompareView.qml
   ui/learn/Meter.qml
   ui/learn/QuizSummary.qml
+  ui/learn/ProjectWork.qml
 )
 
 # The icon font ships beside the program in data/fonts.

@@ -216,5 +216,10 @@ PageColumn {
             code: project.exercise ? project.exercise.solution : ""
             availableWidth: parent.width
         }
+        ProjectWork {
+            width: parent.width
+            appState: practice.appState
+            day: practice.shownDay
+        }
     }
 }

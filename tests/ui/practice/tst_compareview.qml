@@ -11,6 +11,10 @@ Item {
         id: viewComponent
         CompareView { width: 800 }
     }
+    Component {
+        id: practiceComponent
+        Practice { width: 900; height: 3000 }
+    }
 
     TestCase {
         id: testCase
@@ -72,6 +76,32 @@ Item {
         function test_anEmptyDraftSaysSo() {
             const view = createTemporaryObject(viewComponent, root, { draft: "", reference: reference })
             compare(fixture.find(view, "compareSummary").text, "Your code is empty: the whole reference solution is new to it.")
+        }
+    
+        // The mini project keeps the learner's code like a task draft and compares it.
+        function test_miniProjectCodeIsKeptAndCompared() {
+            const path = practiceSupport.newStorePath()
+            const state = fixture.loadedState(root, path)
+            state.select(1)
+            let page = createTemporaryObject(practiceComponent, root, { day: state.day, appState: state })
+            waitForRendering(page)
+            const editor = fixture.find(page, "projectEditor")
+            editor.text = "step1();\nstep3();"
+            fixture.waitForStored(state, "project.1", "step1();\nstep3();")
+            const button = fixture.find(page, "projectCompareButton")
+            compare(button.text, "Compare with reference solution")
+            mouseClick(button)
+            compare(button.text, "Hide reference solution")
+            const view = fixture.find(page, "projectCompare")
+            verify(view.visible)
+            compare(view.draft, "step1();\nstep3();")
+            compare(view.reference, state.day.exercise.solution)
+
+            // Read again on the next start.
+            const again = fixture.loadedState(root, path)
+            again.select(1)
+            page = createTemporaryObject(practiceComponent, root, { day: again.day, appState: again })
+            compare(fixture.find(page, "projectEditor").text, "step1();\nstep3();")
         }
     }
 }
