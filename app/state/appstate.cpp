@@ -11,7 +11,8 @@
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdio>
+#include <algorithm>
+
 
 Q_LOGGING_CATEGORY(qpState, "qp.state")
 
@@ -127,12 +128,12 @@ void AppState::load()
     whenFinished(this, QtConcurrent::run(readCourse, coursePath_), [this](const CourseRead& read) {
         if (!read.days) {
             // The loading indicator stays; the author of the course needs to see why.
-            std::fprintf(stderr, "quorvel_path: the course cannot be loaded: %s\n", qPrintable(read.error));
+            qCCritical(qpState).noquote() << "the course cannot be loaded:" << read.error;
             emit loadFinished(false, read.error);
             return;
         }
         if (read.days->empty()) {
-            std::fprintf(stderr, "quorvel_path: the course has no days: %s\n", qPrintable(coursePath_));
+            qCCritical(qpState).noquote() << "the course has no days:" << coursePath_;
             emit loadFinished(false, QStringLiteral("the course has no days"));
             return;
         }
@@ -218,8 +219,33 @@ DayRef AppState::day() const
 
 void AppState::select(qint64 day)
 {
+    if (day == selected_)
+        return;
     selected_ = day;
     emit selectedChanged();
+}
+
+std::optional<qint64> AppState::neighbour(int step) const
+{
+    const auto at = std::find_if(days_->begin(), days_->end(), [this](const Day& d) { return d.day == selected_; });
+    if (at == days_->end())
+        return std::nullopt;
+    const auto index = std::distance(days_->begin(), at) + step;
+    if (index < 0 || index >= std::ssize(*days_))
+        return std::nullopt;
+    return (*days_)[std::size_t(index)].day;
+}
+
+void AppState::selectNext()
+{
+    if (const auto day = neighbour(+1))
+        select(*day);
+}
+
+void AppState::selectPrevious()
+{
+    if (const auto day = neighbour(-1))
+        select(*day);
 }
 
 void AppState::toggleDone(qint64 day)

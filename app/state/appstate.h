@@ -3,7 +3,7 @@
 // Every change of progress goes through its operations, is announced, and is handed to the store.
 #include "state/daylistmodel.h"
 #include "state/learning.h"
-#include "state/records.h"
+#include "state/recordviews.h"
 
 #include <QFuture>
 #include <QObject>
@@ -26,6 +26,9 @@ class AppState : public QObject {
     Q_PROPERTY(qint64 firstDay READ firstDay NOTIFY daysChanged)
     Q_PROPERTY(qint64 lastDay READ lastDay NOTIFY daysChanged)
     Q_PROPERTY(qint64 selected READ selected NOTIFY selectedChanged)
+    // Whether a day comes after or before the selected one in the course.
+    Q_PROPERTY(bool hasNext READ hasNext NOTIFY selectedChanged)
+    Q_PROPERTY(bool hasPrevious READ hasPrevious NOTIFY selectedChanged)
     Q_PROPERTY(quorvel::DayRef day READ day NOTIFY selectedChanged)
     Q_PROPERTY(quorvel::ProgressRef progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(quorvel::DayListModel* dayList READ dayList CONSTANT)
@@ -53,7 +56,11 @@ public:
     // done. Runs in the background; `loadFinished` reports the outcome.
     Q_INVOKABLE void load();
 
+    // Selects `day`; nothing happens when it is selected already.
     Q_INVOKABLE void select(qint64 day);
+    // Selects the day after or before the selected one; nothing happens at either end.
+    Q_INVOKABLE void selectNext();
+    Q_INVOKABLE void selectPrevious();
     Q_INVOKABLE void toggleDone(qint64 day);
     Q_INVOKABLE void saveScore(qint64 day, qint64 score);
     Q_INVOKABLE void toggleTask(qint64 day, qint64 index);
@@ -71,10 +78,10 @@ public:
     qint64 firstDay() const { return days_->empty() ? 0 : days_->front().day; }
     qint64 lastDay() const { return days_->empty() ? 0 : days_->back().day; }
     qint64 selected() const { return selected_; }
+    bool hasNext() const { return neighbour(+1).has_value(); }
+    bool hasPrevious() const { return neighbour(-1).has_value(); }
     DayRef day() const;
     ProgressRef progress() const { return ProgressRef(days_, progress_); }
-    const Progress& progressRecord() const { return progress_; }
-    const Course& days() const { return days_; }
     DayListModel* dayList() { return &dayList_; }
     Learning* learning() { return &learning_; }
     bool hasStore() const { return prefs_ != nullptr; }
@@ -107,6 +114,8 @@ private:
     void adoptStore(const OpenedStore& opened);
     void setSaveProblem(const QString& reason);
     void save(Progress next);
+    // The number of the day `step` places from the selected one in the course, if there is one.
+    std::optional<qint64> neighbour(int step) const;
 
     QString coursePath_;
     QString storePath_;

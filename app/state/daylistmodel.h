@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the day list: every day of the course, grouped by level (levels in the order of
 // their first appearance, days in course order inside a level), with the learner's marks.
-#include "state/records.h"
+#include "state/recordviews.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -35,8 +35,6 @@ public:
     void setCourse(Course days, const Progress& progress);
     void setProgress(const Progress& progress);
 
-    // The course positions of the rows, in row order.
-    const std::vector<std::size_t>& order() const { return order_; }
 
 private:
     Course days_;

@@ -203,7 +203,7 @@ bool Learning::isInDeck(const QString& kind, qint64 day, int index) const
     return id && deck_.find(*id);
 }
 
-QVariantList Learning::shuffledOrder(int count, const QVariantList& previous) const
+QVariantList Learning::shuffledOrder(int count, const QVariantList& previous)
 {
     std::vector<int> order(std::size_t(std::max(count, 0)));
     std::iota(order.begin(), order.end(), 0);
@@ -222,9 +222,9 @@ QVariantList Learning::shuffledOrder(int count, const QVariantList& previous) co
 
 QString Learning::fillHint(const FillRef& fill, const QString& typed) const
 {
-    if (!nearMiss_ || !fill.get())
+    if (!nearMiss_ || !fill.record())
         return {};
-    return qs(nearMiss_->hint(*fill.get(), typed.toStdString()).value_or(std::string()));
+    return qs(nearMiss_->hint(*fill.record(), typed.toStdString()).value_or(std::string()));
 }
 
 QVariantMap Learning::overview(const ProgressRef& progress) const
@@ -232,7 +232,7 @@ QVariantMap Learning::overview(const ProgressRef& progress) const
     QVariantMap out;
     if (!course_)
         return out;
-    const Progress& p = progress.get();
+    const Progress& p = progress.record();
     QVariantList levels;
     for (const LevelCount& l : daysDonePerLevel(*course_, p))
         levels.push_back(QVariantMap{{QStringLiteral("level"), qs(l.level)},

@@ -10,7 +10,7 @@
 #include "core/overview.h"
 #include "core/review.h"
 #endif
-#include "state/records.h"
+#include "state/recordviews.h"
 
 #include <QObject>
 #include <QString>
@@ -68,7 +68,7 @@ public:
 
     // A new order for the `count` options of a question: a random permutation of 0..count-1 that
     // differs from `previous` (the course's order when empty) whenever count > 1.
-    Q_INVOKABLE QVariantList shuffledOrder(int count, const QVariantList& previous) const;
+    static QVariantList shuffledOrder(int count, const QVariantList& previous);
 
     // "Almost: …" when the typed text is close to an accepted answer; empty otherwise.
     Q_INVOKABLE QString fillHint(const quorvel::FillRef& fill, const QString& typed) const;

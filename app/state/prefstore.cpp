@@ -3,7 +3,6 @@
 #include "core/journal.h"
 #include "core/prefsfile.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -685,9 +684,7 @@ QString PrefStore::defaultFilePath()
     base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     base = QFileInfo(base).absolutePath(); // roaming AppData without the application's own folders
 #endif
-    QString product = cleanFolderName(QString::fromLatin1(kProduct));
-    if (product.isEmpty())
-        product = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QString product = cleanFolderName(QString::fromLatin1(kProduct));
     const QString company = cleanFolderName(QString::fromLatin1(kCompany));
     QString folder = base;
     if (!company.isEmpty())

@@ -13,7 +13,7 @@ namespace material = color::material;
 
 struct RoleBinding {
     std::uint32_t ColorScheme::*member;
-    const color::DynamicColor *color;
+    const color::DynamicColor* color;
 };
 
 // Each member of ColorScheme with the dynamic colour that fills it, in declaration order.
@@ -120,7 +120,7 @@ std::uint32_t blendArgb(std::uint32_t a, std::uint32_t b, double t)
 std::array<ColorScheme::Role, ColorScheme::kRoleCount> ColorScheme::roles() const
 {
     std::array<Role, kRoleCount> result;
-    std::ranges::transform(kRoleBindings, result.begin(), [this](const RoleBinding &binding) {
+    std::ranges::transform(kRoleBindings, result.begin(), [this](const RoleBinding& binding) {
         return Role{binding.color->name, this->*binding.member};
     });
     return result;
@@ -133,16 +133,16 @@ ColorScheme tonalSpotScheme(std::uint32_t seedArgb, bool dark, double contrastLe
         contrastLevel = 0.0;
     const color::DynamicScheme scheme = tonalSpot(seedArgb, dark, std::clamp(contrastLevel, -1.0, 1.0));
     ColorScheme result;
-    for (const RoleBinding &binding : kRoleBindings)
+    for (const RoleBinding& binding : kRoleBindings)
         result.*binding.member = binding.color->argb(scheme);
     return result;
 }
 
-ColorScheme blend(const ColorScheme &a, const ColorScheme &b, double t)
+ColorScheme blend(const ColorScheme& a, const ColorScheme& b, double t)
 {
     t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
     ColorScheme result;
-    for (const RoleBinding &binding : kRoleBindings)
+    for (const RoleBinding& binding : kRoleBindings)
         result.*binding.member = blendArgb(a.*binding.member, b.*binding.member, t);
     return result;
 }

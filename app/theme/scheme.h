@@ -74,7 +74,7 @@ struct ColorScheme {
     // Every role with its name (the member's name), in declaration order.
     std::array<Role, kRoleCount> roles() const;
 
-    bool operator==(const ColorScheme &) const = default;
+    bool operator==(const ColorScheme&) const = default;
 };
 
 // The Material 3 tonal-spot scheme for a seed colour (its alpha is ignored). contrastLevel runs
@@ -83,6 +83,6 @@ ColorScheme tonalSpotScheme(std::uint32_t seedArgb, bool dark, double contrastLe
 
 // Each role interpolated linearly per channel (alpha, red, green, blue) from `a` (t = 0) to `b`
 // (t = 1); t is clamped to [0, 1].
-ColorScheme blend(const ColorScheme &a, const ColorScheme &b, double t);
+ColorScheme blend(const ColorScheme& a, const ColorScheme& b, double t);
 
 } // namespace quorvel

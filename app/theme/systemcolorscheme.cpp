@@ -36,7 +36,7 @@ constexpr int kPortalTimeoutMs = 5000;
 // Variants nest when the answer is a variant inside a variant; deeper than this is not a setting.
 constexpr int kMaxVariantDepth = 4;
 
-bool isIntegerType(const QVariant &value)
+bool isIntegerType(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::UChar:
@@ -63,7 +63,7 @@ bool prefersDark(QVariant value)
 }
 
 // Errors that the older Read method would meet just the same.
-bool retryWithOlderMethod(const QDBusError &error)
+bool retryWithOlderMethod(const QDBusError& error)
 {
     switch (error.type()) {
     case QDBusError::ServiceUnknown:
@@ -100,17 +100,17 @@ QString SystemColorScheme::defaultPortalService()
     return QStringLiteral("org.freedesktop.portal.Desktop");
 }
 
-SystemColorScheme::SystemColorScheme(QObject *parent)
+SystemColorScheme::SystemColorScheme(QObject* parent)
     : SystemColorScheme(defaultPortalService(), parent)
 {
 }
 
-SystemColorScheme::SystemColorScheme(const QString &portalService, QObject *parent)
-    : QObject(parent), m_portalService(portalService)
+SystemColorScheme::SystemColorScheme(const QString& portalService, QObject* parent)
+    : ColorSchemeWatcher(parent), portalService_(portalService)
 {
 #ifdef Q_OS_WIN
-    m_dark = windowsAppsUseDarkTheme();
-    if (QCoreApplication *app = QCoreApplication::instance())
+    dark_ = windowsAppsUseDarkTheme();
+    if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this); // on the application object it sees every object's events
 #else
     watchPortal();
@@ -119,7 +119,7 @@ SystemColorScheme::SystemColorScheme(const QString &portalService, QObject *pare
 
 SystemColorScheme::~SystemColorScheme() = default;
 
-bool SystemColorScheme::eventFilter(QObject *watched, QEvent *event)
+bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)
 {
 #ifdef Q_OS_WIN
     if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
@@ -130,9 +130,9 @@ bool SystemColorScheme::eventFilter(QObject *watched, QEvent *event)
 
 void SystemColorScheme::setDark(bool dark)
 {
-    if (m_dark == dark)
+    if (dark_ == dark)
         return;
-    m_dark = dark;
+    dark_ = dark;
     emit darkChanged();
 }
 
@@ -145,19 +145,19 @@ void SystemColorScheme::watchPortal()
     }
     // The slot is looked up by its signature, which needs QDBusVariant known by name first.
     qRegisterMetaType<QDBusVariant>();
-    if (!bus.connect(m_portalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+    if (!bus.connect(portalService_, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                      SLOT(onPortalSettingChanged(QString,QString,QDBusVariant))))
         qCWarning(lcSystemScheme) << "cannot follow changes of the setting:" << bus.lastError().message();
     readPortalSetting(kReadOneMethod);
 }
 
-void SystemColorScheme::readPortalSetting(const QString &method)
+void SystemColorScheme::readPortalSetting(const QString& method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_portalService, kPortalPath, kSettingsInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService_, kPortalPath, kSettingsInterface, method);
     call << kAppearanceNamespace << kColorSchemeKey;
-    auto *watcher =
+    auto* watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kPortalTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (finished->isError()) {
             const QDBusError error = finished->error();
@@ -167,17 +167,17 @@ void SystemColorScheme::readPortalSetting(const QString &method)
             return;
         }
         const QList<QVariant> arguments = finished->reply().arguments();
-        if (!m_changeSeen && !arguments.isEmpty())
+        if (!changeSeen_ && !arguments.isEmpty())
             setDark(prefersDark(arguments.constFirst()));
     });
 }
 
-void SystemColorScheme::onPortalSettingChanged(const QString &settingNamespace, const QString &key,
-                                               const QDBusVariant &value)
+void SystemColorScheme::onPortalSettingChanged(const QString& settingNamespace, const QString& key,
+                                               const QDBusVariant& value)
 {
     if (settingNamespace != kAppearanceNamespace || key != kColorSchemeKey)
         return;
-    m_changeSeen = true;
+    changeSeen_ = true;
     setDark(prefersDark(QVariant::fromValue(value)));
 }
 

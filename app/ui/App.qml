@@ -137,7 +137,7 @@ Rectangle {
         parent: app
     }
     Connections {
-        target: UiSupport
-        function onMessageRequested(text, ms) { snackbar.show(text, ms) }
+        target: Messages
+        function onRequested(text, ms) { snackbar.show(text, ms) }
     }
 }

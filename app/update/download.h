@@ -34,7 +34,6 @@ public:
     int status() const { return status_; }
     QString message() const { return message_; }
     qint64 received() const { return received_; }
-    qint64 contentLength() const { return contentLength_; }
 
     // How much of the body the client may hold before the file catches up (also the size of one
     // read and write). Larger values measured slower on loopback: they leave the caches.

@@ -1,5 +1,6 @@
 #include "update/unpack.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,13 +31,16 @@ QString fromArchiveText(const char* text)
 QString libraryError(archive* a)
 {
     const QString detail = fromArchiveText(archive_error_string(a));
-    return detail.isEmpty() ? QStringLiteral("The update package could not be unpacked.")
-                            : QStringLiteral("The update package could not be unpacked: %1").arg(detail);
+    if (detail.isEmpty())
+        return QCoreApplication::translate("quorvel::UpdateSession", "The update package could not be unpacked.");
+    return QCoreApplication::translate("quorvel::UpdateSession", "The update package could not be unpacked: %1")
+        .arg(detail);
 }
 
 QString refused(const std::string& name)
 {
-    return QStringLiteral("The update package was not unpacked: its entry \"%1\" would leave the app's folder.")
+    return QCoreApplication::translate(
+            "quorvel::UpdateSession", "The update package was not unpacked: its entry \"%1\" would leave the app's folder.")
         .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
@@ -58,12 +62,14 @@ const char* pathnameOf(archive_entry* e)
 
 QString tooManyEntries(qint64 limit)
 {
-    return QStringLiteral("The update package holds more than %1 entries, so it was not unpacked.").arg(limit);
+    return QCoreApplication::translate(
+            "quorvel::UpdateSession", "The update package holds more than %1 entries, so it was not unpacked.").arg(limit);
 }
 
 QString tooLarge(qint64 limit)
 {
-    return QStringLiteral("The update package unpacks to more than %1 bytes, so it was not unpacked.").arg(limit);
+    return QCoreApplication::translate(
+            "quorvel::UpdateSession", "The update package unpacks to more than %1 bytes, so it was not unpacked.").arg(limit);
 }
 
 // Copies one entry's content, adding it to `written`; stops once that passes `limit`.
@@ -124,7 +130,8 @@ QString unpackInto(const QString& archivePath, const QString& folder, const Unpa
     qint64 entries = 0;
     qint64 written = 0;
     if (!QDir().mkpath(folder))
-        return QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
+        return QCoreApplication::translate(
+                "quorvel::UpdateSession", "The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
     // Writing through links is refused below; the folder's own path is resolved first so that a
     // link among its parents does not count.
     const std::string root = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';

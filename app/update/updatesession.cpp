@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +22,7 @@ QString stepCaption(UpdateStep step)
 {
     for (const auto& [value, caption] : kStepCaptions) {
         if (value == step)
-            return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+            return QCoreApplication::translate("quorvel::UpdateSession", caption.data()); // a literal: ends in 0
     }
     return {};
 }
@@ -43,11 +42,11 @@ std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::
     if (!step)
         return rows;
     for (const auto& [value, caption] : kStepCaptions) {
-        StepRow row{value, stepCaption(value), rowWaiting, std::nullopt};
+        StepRow row{value, stepCaption(value), StepStatus::Waiting, std::nullopt};
         if (value < *step)
-            row.status = rowDone;
+            row.status = StepStatus::Done;
         else if (value == *step)
-            row.status = failed ? rowFailed : rowRunning;
+            row.status = failed ? StepStatus::Failed : StepStatus::Running;
         if (value == UpdateStep::download && *step == UpdateStep::download)
             row.downloadProgress = downloadProgress;
         rows.push_back(std::move(row));
@@ -55,10 +54,61 @@ std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::
     return rows;
 }
 
+int StepRowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant StepRowModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const StepRow& row = rows_[std::size_t(index.row())];
+    switch (role) {
+    case CaptionRole:
+        return row.caption;
+    case LabelRole:
+        return row.label();
+    case StatusRole:
+        return row.status;
+    case ShowsBarRole:
+        return row.showsBar();
+    case DownloadProgressRole: // undefined in QML while there is none: the bar is indeterminate then
+        return row.downloadProgress ? QVariant(*row.downloadProgress) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StepRowModel::roleNames() const
+{
+    return {{CaptionRole, "caption"},
+            {LabelRole, "label"},
+            {StatusRole, "status"},
+            {ShowsBarRole, "showsBar"},
+            {DownloadProgressRole, "downloadProgress"}};
+}
+
+void StepRowModel::setRows(std::vector<StepRow> rows)
+{
+    if (rows.size() != rows_.size()) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == rows_[i])
+            continue;
+        rows_[i] = std::move(rows[i]);
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
 namespace updatetext {
 QString downloadFailed(int status)
 {
-    return QStringLiteral("Download failed (HTTP %1)").arg(status);
+    return QCoreApplication::translate("quorvel::UpdateSession", "Download failed (HTTP %1)").arg(status);
 }
 } // namespace updatetext
 
@@ -77,9 +127,10 @@ bool packageVersionMatches(const QByteArray& content, std::string_view announced
 
 namespace {
 
-QString text(const char* latin1)
+// A text of the dialog in the learner's language.
+QString text(const char* source)
 {
-    return QString::fromLatin1(latin1);
+    return QCoreApplication::translate("quorvel::UpdateSession", source);
 }
 
 // Ends the process at once. The install script waits for this process to be gone before it
@@ -274,6 +325,7 @@ private:
 UpdateSession::UpdateSession(QObject* parent)
     : QObject(parent), resolvedExe_(resolve({})), exit_(exitNow), installer_(makePlatformInstaller())
 {
+    connect(this, &UpdateSession::changed, this, [this] { rowModel_.setRows(rows()); });
 }
 
 UpdateSession::~UpdateSession() = default;
@@ -322,14 +374,14 @@ QString UpdateSession::resolve(const QString& executablePath)
 
 QString UpdateSession::title() const
 {
-    return QLatin1String("Update available: v") + QString::fromStdString(std::string(withoutBuild(info_.version)));
+    return tr("Update available: v%1").arg(QString::fromStdString(std::string(withoutBuild(info_.version))));
 }
 
 QString UpdateSession::intro() const
 {
     const std::string_view current = withoutBuild(currentVersion);
-    return QLatin1String("You have v") + QString::fromLatin1(current.data(), static_cast<qsizetype>(current.size()))
-           + QLatin1String(". Your progress and saved code are kept.");
+    return tr("You have v%1. Your progress and saved code are kept.")
+        .arg(QString::fromLatin1(current.data(), static_cast<qsizetype>(current.size())));
 }
 
 QString UpdateSession::notes() const
@@ -351,31 +403,15 @@ bool UpdateSession::storeInstall() const
 QString UpdateSession::mainButtonText() const
 {
     if (errorText_)
-        return QStringLiteral("Try again");
+        return tr("Try again");
     if (storeInstall())
-        return QStringLiteral("Open Microsoft Store");
-    return QStringLiteral("Update now");
+        return tr("Open Microsoft Store");
+    return tr("Update now");
 }
 
 std::vector<StepRow> UpdateSession::rows() const
 {
     return stepRows(step_, errorText_.has_value(), downloadProgress_);
-}
-
-QVariantList UpdateSession::rowList() const
-{
-    QVariantList list;
-    for (const StepRow& row : rows()) {
-        QVariantMap m;
-        m.insert(QStringLiteral("caption"), row.caption);
-        m.insert(QStringLiteral("label"), row.label());
-        m.insert(QStringLiteral("status"), row.status);
-        m.insert(QStringLiteral("showsBar"), row.showsBar());
-        // undefined in QML while there is no progress: the bar is indeterminate then.
-        m.insert(QStringLiteral("downloadProgress"), row.downloadProgress ? QVariant(*row.downloadProgress) : QVariant());
-        list.append(m);
-    }
-    return list;
 }
 
 void UpdateSession::start()

@@ -4,6 +4,7 @@
 #include "update/installer.h"
 #include "update/manifest.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,16 +25,20 @@ enum class UpdateStep { download, verify, extract, install };
 
 // Each step's row caption; the rows are built from this table, in its order.
 inline constexpr std::array<std::pair<UpdateStep, std::string_view>, 4> kStepCaptions{{
-    {UpdateStep::download, "Download"},
-    {UpdateStep::verify, "Verify file"},
-    {UpdateStep::extract, "Unpack"},
-    {UpdateStep::install, "Install and restart"},
+    {UpdateStep::download, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Download")},
+    {UpdateStep::verify, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Verify file")},
+    {UpdateStep::extract, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Unpack")},
+    {UpdateStep::install, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Install and restart")},
 }};
 
 QString stepCaption(UpdateStep step);
 
-// The status of one row as the dialog shows it.
-enum RowStatus : int { rowDone = 1, rowRunning = 0, rowFailed = -1, rowWaiting = 2 };
+// The status of one row as the dialog shows it (StepStatus.Done and so on in QML).
+namespace StepStatus {
+Q_NAMESPACE
+enum Status : int { Done = 1, Running = 0, Failed = -1, Waiting = 2 };
+Q_ENUM_NS(Status)
+} // namespace StepStatus
 
 struct StepRow {
     UpdateStep step;
@@ -44,20 +49,41 @@ struct StepRow {
     // The caption, followed by two spaces and the rounded percentage when the row has a progress.
     QString label() const;
     // A progress bar under the caption: only under the running download row.
-    bool showsBar() const { return step == UpdateStep::download && status == rowRunning; }
+    bool showsBar() const { return step == UpdateStep::download && status == StepStatus::Running; }
+    bool operator==(const StepRow&) const = default;
+};
+
+// The step rows as a list model, for the dialog's delegates: one role per field.
+class StepRowModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { CaptionRole = Qt::UserRole + 1, LabelRole, StatusRole, ShowsBarRole, DownloadProgressRole };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    // Takes the rows, announcing only what differs.
+    void setRows(std::vector<StepRow> rows);
+
+private:
+    std::vector<StepRow> rows_;
 };
 
 // The four rows for an attempt that has reached `step` (none when absent).
 std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::optional<double> downloadProgress);
 
-// The dialog's texts for failures.
+// The dialog's texts for failures (translated in the context quorvel::UpdateSession).
 namespace updatetext {
-inline constexpr char kCantWrite[] =
+inline constexpr char kCantWrite[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
     "Can't write to the app folder. Move the app to a folder you own (e.g. Documents) or download the new "
-    "version manually.";
-inline constexpr char kChecksum[] = "The downloaded file did not match its checksum, so it was not installed.";
-inline constexpr char kMissingApp[] = "The update package is missing the app.";
-inline constexpr char kWrongVersion[] = "The package does not match the announced version.";
+    "version manually.");
+inline constexpr char kChecksum[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "The downloaded file did not match its checksum, so it was not installed.");
+inline constexpr char kMissingApp[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession", "The update package is missing the app.");
+inline constexpr char kWrongVersion[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "The package does not match the announced version.");
 QString downloadFailed(int status);  // Download failed (HTTP <status>)
 } // namespace updatetext
 
@@ -80,7 +106,7 @@ class UpdateSession : public QObject {
     Q_PROPERTY(QString intro READ intro CONSTANT)
     Q_PROPERTY(QString notes READ notes NOTIFY changed)
     Q_PROPERTY(int step READ stepIndex NOTIFY changed)  // -1 while absent
-    Q_PROPERTY(QVariantList rows READ rowList NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel* rows READ rowModel CONSTANT)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -122,7 +148,7 @@ public:
     bool storeInstall() const;
     QString mainButtonText() const;
     std::vector<StepRow> rows() const;
-    QVariantList rowList() const;
+    StepRowModel* rowModel() { return &rowModel_; }
 
     // The main button: the Store page for a Store copy, otherwise one install attempt.
     Q_INVOKABLE void start();
@@ -153,6 +179,7 @@ private:
     std::optional<double> downloadProgress_;
     std::optional<QString> errorText_;
     QPointer<UpdateAttempt> attempt_;
+    StepRowModel rowModel_;
 };
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "update/workfolders.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,8 @@ QString installFailedMessage(const QString& reason)
         r.chop(1);
     if (r.isEmpty())
         r = QStringLiteral("the new files could not be copied");
-    return QStringLiteral("The update could not be installed: %1. Your version is unchanged.").arg(r);
+    return QCoreApplication::translate(
+            "quorvel::UpdateSession", "The update could not be installed: %1. Your version is unchanged.").arg(r);
 }
 
 QString tidyWorkFolders(const QString& tempFolder)

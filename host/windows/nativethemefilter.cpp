@@ -9,9 +9,9 @@ constexpr UINT kColorizationColorChanged = 0x0320; // WM_DWMCOLORIZATIONCOLORCHA
 }
 
 TitleBarTheme::TitleBarTheme(HWND window)
-    : m_window(window)
+    : window_(window)
 {
-    applyTheme(m_window);
+    applyTheme(window_);
 }
 
 bool TitleBarTheme::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result)
@@ -20,8 +20,8 @@ bool TitleBarTheme::nativeEventFilter(const QByteArray& eventType, void* message
     if (eventType != QByteArrayLiteral("windows_generic_MSG"))
         return false;
     const auto* msg = static_cast<const MSG*>(message);
-    if (msg->hwnd == m_window && msg->message == kColorizationColorChanged)
-        applyTheme(m_window);
+    if (msg->hwnd == window_ && msg->message == kColorizationColorChanged)
+        applyTheme(window_);
     // Never swallow the message: Qt and the default procedure still see it.
     return false;
 }

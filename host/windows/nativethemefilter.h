@@ -20,7 +20,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    HWND m_window;
+    HWND window_;
 };
 
 } // namespace quorvel::win

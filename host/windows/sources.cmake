@@ -31,15 +31,21 @@ set(QP_WINDOWS_QT_SOURCES
   ${QP_WINDOWS_DIR}/nativethemefilter.cpp
 )
 
-# Icon 101, version block, application manifest.
-set(QP_WINDOWS_RESOURCES ${QP_WINDOWS_DIR}/quorvel_path.rc)
-set_source_files_properties(${QP_WINDOWS_DIR}/quorvel_path.rc PROPERTIES
+# Icon 101, version block, application manifest. The version comes from cmake/version.cmake,
+# which the including project has read (QP_VERSION, QP_VERSION_COMMAS).
+if(NOT QP_VERSION OR NOT QP_VERSION_COMMAS)
+  message(FATAL_ERROR "host/windows/sources.cmake: include cmake/version.cmake first")
+endif()
+set(QP_WINDOWS_RC ${CMAKE_CURRENT_BINARY_DIR}/quorvel_path.rc)
+configure_file(${QP_WINDOWS_DIR}/quorvel_path.rc.in ${QP_WINDOWS_RC} @ONLY)
+set(QP_WINDOWS_RESOURCES ${QP_WINDOWS_RC})
+set_source_files_properties(${QP_WINDOWS_RC} PROPERTIES
   OBJECT_DEPENDS "${QP_WINDOWS_DIR}/app.ico;${QP_WINDOWS_DIR}/quorvel_path.manifest")
 if(MSVC)
   # The MSVC linker merges a listed .manifest into the one it embeds.
   list(APPEND QP_WINDOWS_RESOURCES ${QP_WINDOWS_DIR}/quorvel_path.manifest)
 else()
-  set_property(SOURCE ${QP_WINDOWS_DIR}/quorvel_path.rc APPEND PROPERTY
+  set_property(SOURCE ${QP_WINDOWS_RC} APPEND PROPERTY
     COMPILE_DEFINITIONS QP_EMBED_MANIFEST)
 endif()
 

@@ -46,11 +46,11 @@ TEST(VersionBlock, HoldsTheSevenStringsInBlock040904e4)
     const std::pair<const char*, const char*> strings[] = {
         {"CompanyName", "com.dornsey"},
         {"FileDescription", "quorvel_path"},
-        {"FileVersion", "1.0.1+2"},
+        {"FileVersion", QP_VERSION_TEXT},
         {"InternalName", "quorvel_path"},
         {"OriginalFilename", "quorvel_path.exe"},
         {"ProductName", "quorvel_path"},
-        {"ProductVersion", "1.0.1+2"},
+        {"ProductVersion", QP_VERSION_TEXT},
     };
     for (const auto& [name, value] : strings) {
         SCOPED_TRACE(name);
@@ -75,10 +75,10 @@ TEST(VersionBlock, NumericVersionsAndTranslation)
     ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(data);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);    // 1.0
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00010002u);    // .1.2
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00010002u);
+    EXPECT_EQ(fixed->dwFileVersionMS, QP_VERSION_MS);    // major.minor
+    EXPECT_EQ(fixed->dwFileVersionLS, QP_VERSION_LS);    // patch.build
+    EXPECT_EQ(fixed->dwProductVersionMS, QP_VERSION_MS);
+    EXPECT_EQ(fixed->dwProductVersionLS, QP_VERSION_LS);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
 

@@ -43,16 +43,8 @@ done
 [[ -n $wineserver ]] || missing+=("wineserver")
 
 if [[ ${#missing[@]} -gt 0 ]]; then
-  fail "missing: ${missing[*]}. Install the packages in deps/windows.txt (make deps, or apt-get install mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest)."
+  fail "missing: ${missing[*]}. Install the packages in deps/test.txt (make deps, or apt-get install mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest)."
 fi
-
-# --- The resource script compiles on its own -----------------------------------------------------
-mkdir -p "$mingw_dir"
-echo "== windres: host/windows/quorvel_path.rc"
-"$triple-windres" -DQP_EMBED_MANIFEST -O coff \
-  -i "$src/host/windows/quorvel_path.rc" -o "$mingw_dir/quorvel_path.res" ||
-  fail "the resource script does not compile"
-[[ -s $mingw_dir/quorvel_path.res ]] || fail "windres wrote no resources"
 
 # --- Cross build ---------------------------------------------------------------------------------
 echo "== cross build into $mingw_dir"
@@ -62,6 +54,14 @@ cmake -S "$src/host/windows" -B "$mingw_dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$src/host/windows/toolchain-mingw64.cmake" \
   -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" >/dev/null ||
   fail "configuring host/windows failed"
+
+# --- The resource script (made by the configure step from quorvel_path.rc.in) compiles on its own --
+echo "== windres: quorvel_path.rc"
+"$triple-windres" -DQP_EMBED_MANIFEST -O coff \
+  -i "$mingw_dir/quorvel_path.rc" -o "$mingw_dir/quorvel_path.res" ||
+  fail "the resource script does not compile"
+[[ -s $mingw_dir/quorvel_path.res ]] || fail "windres wrote no resources"
+
 cmake --build "$mingw_dir" -j "${QP_WINE_BUILD_JOBS:-2}" || fail "building host/windows failed"
 
 # --- Wine prefix -----------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "state/appstate.h"
 #include "state/prefstore.h"
 
+#include "testfiles.h"
+
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
@@ -15,18 +17,7 @@ namespace {
 
 const QString kCourse = QStringLiteral(QP_TEST_DATA "/course10.json");
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A state over the ten-day fixture and a store in `dir`, loaded.
 std::unique_ptr<AppState> loaded(const QString& storePath, const QString& course = kCourse, bool expectOk = true)
@@ -45,7 +36,7 @@ std::unique_ptr<AppState> loaded(const QString& storePath, const QString& course
 
 QString storedProgress(const QString& storePath)
 {
-    const auto object = quorvel::prefsfile::read(readFile(storePath).toStdString());
+    const auto object = quorvel::prefsfile::read(read(storePath).toStdString());
     if (!object || !object->contains("quorvel.progress"))
         return {};
     return QString::fromStdString((*object)["quorvel.progress"].get<std::string>());
@@ -90,14 +81,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         if (!store.isEmpty())
-            writeFile(path, store);
+            QVERIFY(write(path, store));
         auto state = loaded(path);
         QVERIFY(state->loaded());
         QVERIFY(state->hasStore());
         QCOMPARE(state->selected(), selected);
         QCOMPARE(state->progress().doneCount(), doneCount);
         QCOMPARE(state->day().number(), selected);
-        QCOMPARE(readFile(path), store); // load never writes
+        QCOMPARE(read(path), store); // load never writes
     }
 
     void changesAreAnnouncedAndStored()
@@ -134,6 +125,36 @@ private slots:
         QVERIFY(again->progress().isTaskSolved(1, 0));
     }
 
+    // Stepping between days follows the course's order and stops at either end; selecting the
+    // selected day again announces nothing.
+    void steppingBetweenDays()
+    {
+        QTemporaryDir dir;
+        auto state = loaded(dir.filePath(QStringLiteral("preferences.json")));
+        QSignalSpy selected(state.get(), &AppState::selectedChanged);
+        QCOMPARE(state->selected(), 1);
+        QVERIFY(!state->hasPrevious());
+        QVERIFY(state->hasNext());
+        state->selectPrevious();
+        state->select(1);
+        QCOMPARE(selected.count(), 0);
+
+        state->selectNext();
+        QCOMPARE(state->selected(), 2);
+        QCOMPARE(state->day().number(), 2);
+        QVERIFY(state->hasPrevious());
+        state->selectPrevious();
+        QCOMPARE(state->selected(), 1);
+        QCOMPARE(selected.count(), 2);
+
+        state->select(10);
+        QVERIFY(!state->hasNext());
+        QVERIFY(state->hasPrevious());
+        state->selectNext();
+        QCOMPARE(state->selected(), 10);
+        QCOMPARE(selected.count(), 3);
+    }
+
     void draftsAreKeptPerDayAndIndexWithoutNotifying()
     {
         QTemporaryDir dir;
@@ -162,7 +183,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        writeFile(path, storeWith(QStringLiteral("not json")));
+        QVERIFY(write(path, storeWith(QStringLiteral("not json"))));
         auto state = loaded(path);
         state->toggleDone(4);
         state->store()->flush();
@@ -174,7 +195,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         const QByteArray broken("{\"quorvel.progress\": ");
-        writeFile(path, broken);
+        QVERIFY(write(path, broken));
         auto state = loaded(path);
         QVERIFY(!state->hasStore());
         state->toggleDone(1);
@@ -182,7 +203,7 @@ private slots:
         QVERIFY(state->progress().isDone(1));
         QCOMPARE(state->draft(1, 0), QString());
         QVERIFY(!state->saveDraftAsync(1, 0, QStringLiteral("x")).has_value());
-        QCOMPARE(readFile(path), broken);
+        QCOMPARE(read(path), broken);
     }
 
     void dayListGroupsByFirstAppearanceOfTheLevel()
@@ -195,7 +216,7 @@ private slots:
         const char* levels[] = {"A", "B", "A", "C", "B", "A", "C", "B", "A", "a"};
         for (std::size_t i = 0; i < days.size(); ++i)
             days[i]["level"] = levels[i];
-        writeFile(course, QByteArray::fromStdString(days.dump()));
+        QVERIFY(write(course, QByteArray::fromStdString(days.dump())));
 
         auto state = loaded(dir.filePath(QStringLiteral("preferences.json")), course);
         auto* model = state->dayList();
@@ -235,7 +256,7 @@ private slots:
         QTemporaryDir dir;
         const QString coursePath = dir.filePath(QStringLiteral("curriculum.json"));
         if (!course.isEmpty())
-            writeFile(coursePath, course);
+            QVERIFY(write(coursePath, course));
         const QString storePath = dir.filePath(QStringLiteral("preferences.json"));
         auto state = loaded(storePath, coursePath, false);
         QVERIFY(!state->loaded());
@@ -249,7 +270,7 @@ private slots:
         QTemporaryDir dir;
         const QString storePath = dir.filePath(QStringLiteral("preferences.json"));
         const QString unreadable = QStringLiteral(R"({"done":[1,"two"],"best":{"1":4}})");
-        writeFile(storePath, storeWith(unreadable));
+        QVERIFY(write(storePath, storeWith(unreadable)));
 
         AppState state;
         state.setCoursePath(kCourse);
@@ -258,7 +279,7 @@ private slots:
         QSignalSpy notices(&state, &AppState::notice);
         state.load();
         QVERIFY(finished.wait(5000));
-        QCOMPARE(state.progressRecord().done().size(), std::size_t(0));
+        QCOMPARE(state.progress().doneCount(), 0);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.front().front().toString(),
                  QStringLiteral("Your saved progress could not be read; a copy was kept in backups."));
@@ -280,7 +301,7 @@ private slots:
         QCOMPARE(state->saveProblem(), QString());
         QSignalSpy problems(state.get(), &AppState::saveProblemChanged);
         QVERIFY(QDir(folder).removeRecursively());
-        writeFile(folder, "in the way");
+        QVERIFY(write(folder, "in the way"));
         state->toggleDone(2);
         QTRY_COMPARE_WITH_TIMEOUT(state->saveProblem(), QStringLiteral("its folder is missing or is not a folder"), 10000);
         QVERIFY(QFile::remove(folder));

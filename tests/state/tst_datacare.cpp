@@ -3,6 +3,8 @@
 #include "state/datacare.h"
 #include "state/prefstore.h"
 
+#include "testfiles.h"
+
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
@@ -18,18 +20,7 @@ namespace {
 
 const QString kCourse = QStringLiteral(QP_TEST_DATA "/course10.json");
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 std::unique_ptr<AppState> loaded(const QString& storePath)
 {
@@ -72,7 +63,7 @@ private slots:
     void exportThenImportCarriesEveryStoredValueExactly()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("a.json")), aLearnersStore());
+        QVERIFY(write(dir.filePath(QStringLiteral("a.json")), aLearnersStore()));
         auto from = loaded(dir.filePath(QStringLiteral("a.json")));
         DataCare exporter;
         exporter.setAppState(from.get());
@@ -81,7 +72,7 @@ private slots:
         const auto exported = outcome(exporter, &DataCare::exported);
         QVERIFY2(exported.first, qPrintable(exported.second));
 
-        writeFile(dir.filePath(QStringLiteral("b.json")), "{\"quorvel.progress\":\"{\\\"done\\\":[9]}\",\"quorvel.draft.9.0\":\"mine\"}");
+        QVERIFY(write(dir.filePath(QStringLiteral("b.json")), "{\"quorvel.progress\":\"{\\\"done\\\":[9]}\",\"quorvel.draft.9.0\":\"mine\"}"));
         auto to = loaded(dir.filePath(QStringLiteral("b.json")));
         DataCare importer;
         importer.setAppState(to.get());
@@ -95,15 +86,15 @@ private slots:
         QVERIFY2(imported.first, qPrintable(imported.second));
 
         QCOMPARE(to->store()->values(), from->store()->values());
-        QCOMPARE(to->progressRecord().done().size(), std::size_t(3));
+        QCOMPARE(to->progress().doneCount(), 3);
         QCOMPARE(revisions.size(), 1);
         // What was replaced is a backup, and the other prefix's members stay where they were.
         to->store()->flush();
         const QDir backups(to->store()->backupFolder());
         const QStringList before = backups.entryList({QStringLiteral("*-before-import.json")});
         QCOMPARE(before.size(), 1);
-        QVERIFY(readFile(backups.filePath(before.front())).contains("mine"));
-        QVERIFY(!readFile(dir.filePath(QStringLiteral("b.json"))).contains("mine"));
+        QVERIFY(read(backups.filePath(before.front())).contains("mine"));
+        QVERIFY(!read(dir.filePath(QStringLiteral("b.json"))).contains("mine"));
     }
 
     void aBadFileChangesNothing_data()
@@ -122,10 +113,10 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir dir;
         const QString storePath = dir.filePath(QStringLiteral("store.json"));
-        writeFile(storePath, aLearnersStore());
+        QVERIFY(write(storePath, aLearnersStore()));
         auto state = loaded(storePath);
         const PrefStore::Values before = state->store()->values();
-        writeFile(dir.filePath(QStringLiteral("import.json")), content);
+        QVERIFY(write(dir.filePath(QStringLiteral("import.json")), content));
         DataCare care;
         care.setAppState(state.get());
         care.checkImport(QUrl::fromLocalFile(dir.filePath(QStringLiteral("import.json"))));
@@ -141,7 +132,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString storePath = dir.filePath(QStringLiteral("store.json"));
-        writeFile(storePath, aLearnersStore());
+        QVERIFY(write(storePath, aLearnersStore()));
         auto state = loaded(storePath); // opening keeps today's backup of the file as it was
         state->toggleDone(7);
         state->saveDraft(5, 0, QStringLiteral("new"));
@@ -160,7 +151,7 @@ private slots:
         care.restore(first.data(quorvel::BackupListModel::PathRole).toString());
         const auto restored = outcome(care, &DataCare::restored);
         QVERIFY2(restored.first, qPrintable(restored.second));
-        QCOMPARE(state->progressRecord().done().size(), std::size_t(3));
+        QCOMPARE(state->progress().doneCount(), 3);
         QVERIFY(!state->store()->read(QStringLiteral("draft.5.0")));
         // The state restored over is now the newest backup.
         QVERIFY(listed.wait(5000));

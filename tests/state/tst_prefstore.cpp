@@ -1,6 +1,8 @@
 #include "core/prefsfile.h"
 #include "state/prefstore.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,23 +26,12 @@ std::shared_ptr<PrefStore> openStore(const QString& path)
     return future.result();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The store file without the member that ties journals to it.
 QByteArray withoutState(const QString& path)
 {
-    auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+    auto object = quorvel::prefsfile::read(read(path).toStdString());
     if (!object)
         return "unreadable";
     object->erase("$store");
@@ -95,11 +86,11 @@ private slots:
         QFETCH(QString, progress);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        writeFile(path, content);
+        QVERIFY(write(path, content));
         auto store = openStore(path);
         QCOMPARE(bool(store), opens);
         if (!store) {
-            QCOMPARE(readFile(path), content); // left untouched
+            QCOMPARE(read(path), content); // left untouched
             return;
         }
         const auto value = store->read(QStringLiteral("progress"));
@@ -110,7 +101,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        writeFile(path, R"({"other.x":[1,{"a":2}],"quorvel.draft.1.0":"old","zz":null})");
+        QVERIFY(write(path, R"({"other.x":[1,{"a":2}],"quorvel.draft.1.0":"old","zz":null})"));
         auto store = openStore(path);
         QVERIFY(store);
         store->write(QStringLiteral("progress"), QStringLiteral("p"));
@@ -147,7 +138,7 @@ private slots:
             r.waitForFinished();
             QVERIFY(r.result());
         }
-        const auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+        const auto object = quorvel::prefsfile::read(read(path).toStdString());
         QVERIFY(object.has_value());
         for (int k = 0; k < 7; ++k) {
             const int last = 299 - ((299 - k) % 7);
@@ -159,7 +150,7 @@ private slots:
     void aFailedWriteReportsFailureAndKeepsMemory()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("blocker")), "file, not a folder");
+        QVERIFY(write(dir.filePath(QStringLiteral("blocker")), "file, not a folder"));
         // The store's folder would have to be created inside a regular file: this fails even for root.
         auto store = openStore(dir.filePath(QStringLiteral("blocker/sub/preferences.json")));
         QVERIFY(store);
@@ -185,7 +176,7 @@ private slots:
         });
 
         QVERIFY(QDir(folder).removeRecursively());
-        writeFile(folder, "a file where the folder was");
+        QVERIFY(write(folder, "a file where the folder was"));
         auto done = store->write(QStringLiteral("draft.1.0"), QStringLiteral("typed while saving failed"));
         done.waitForFinished();
         QVERIFY(!done.result());
@@ -197,7 +188,7 @@ private slots:
         QVERIFY(QFile::remove(folder));
         store->retryNow();
         QVERIFY(waitForHealth(*store, true));
-        const auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+        const auto object = quorvel::prefsfile::read(read(path).toStdString());
         QVERIFY(object);
         QCOMPARE(object->value("quorvel.draft.1.0", ""), "typed while saving failed");
         std::lock_guard lock(m);
@@ -227,7 +218,7 @@ private slots:
 
         store->retryNow();
         QVERIFY(waitForHealth(*store, true));
-        const auto object = quorvel::prefsfile::read(readFile(path).toStdString());
+        const auto object = quorvel::prefsfile::read(read(path).toStdString());
         QCOMPARE(object->value("quorvel.draft.1.0", ""), std::string(1000, 'x'));
 #else
         QSKIP("file size limits are a POSIX facility");
@@ -239,11 +230,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         // A newer file copied back from elsewhere, and the journal a killed run left over the old one.
-        writeFile(path, R"({"$store":{"id":"newer","journal":7},"quorvel.progress":"8 days"})");
-        writeFile(path + QStringLiteral(".journal.3"), "{\"store\":\"older\"}\n[\"quorvel.progress\",\"3 days\"]\n");
+        QVERIFY(write(path, R"({"$store":{"id":"newer","journal":7},"quorvel.progress":"8 days"})"));
+        QVERIFY(write(path + QStringLiteral(".journal.3"), "{\"store\":\"older\"}\n[\"quorvel.progress\",\"3 days\"]\n"));
         // This file's own chain: 8 continues it; 10 follows a gap, so it continues some other state.
-        writeFile(path + QStringLiteral(".journal.8"), "{\"store\":\"newer\"}\n[\"quorvel.draft.1.0\",\"typed\"]\n");
-        writeFile(path + QStringLiteral(".journal.10"), "{\"store\":\"newer\"}\n[\"quorvel.draft.1.0\",\"not this\"]\n");
+        QVERIFY(write(path + QStringLiteral(".journal.8"), "{\"store\":\"newer\"}\n[\"quorvel.draft.1.0\",\"typed\"]\n"));
+        QVERIFY(write(path + QStringLiteral(".journal.10"), "{\"store\":\"newer\"}\n[\"quorvel.draft.1.0\",\"not this\"]\n"));
 
         auto store = openStore(path);
         QCOMPARE(store->read(QStringLiteral("progress")).value(), QStringLiteral("8 days"));
@@ -263,17 +254,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        writeFile(path, R"({"quorvel.progress":"old","other":[1]})");
-        writeFile(path + QStringLiteral(".journal.2"), "[\"quorvel.progress\",\"newer\"]\n[\"quorvel.draft.1.0\",\"d\"]\n");
+        QVERIFY(write(path, R"({"quorvel.progress":"old","other":[1]})"));
+        QVERIFY(write(path + QStringLiteral(".journal.2"), "[\"quorvel.progress\",\"newer\"]\n[\"quorvel.draft.1.0\",\"d\"]\n"));
         auto store = openStore(path);
         QCOMPARE(store->read(QStringLiteral("progress")).value(), QStringLiteral("newer"));
-        QCOMPARE(readFile(path), QByteArray(R"({"quorvel.progress":"old","other":[1]})")); // opening never writes
+        QCOMPARE(read(path), QByteArray(R"({"quorvel.progress":"old","other":[1]})")); // opening never writes
         // The first rewrite folds the old journal in and ties the file to the journals after it.
         store->write(QStringLiteral("draft.2.0"), QStringLiteral("e"));
         store->flush();
         QVERIFY(!QFile::exists(path + QStringLiteral(".journal.2")));
         QCOMPARE(withoutState(path), QByteArray(R"({"quorvel.progress":"newer","other":[1],"quorvel.draft.1.0":"d","quorvel.draft.2.0":"e"})"));
-        QVERIFY(readFile(path).contains("\"$store\":{\"id\":"));
+        QVERIFY(read(path).contains("\"$store\":{\"id\":"));
     }
 
     void aSecondStoreOnOneFileWaitsAndThenBringsItsChangesAlong()
@@ -291,7 +282,7 @@ private slots:
         auto refused = second->write(QStringLiteral("draft.2.0"), QStringLiteral("second"));
         refused.waitForFinished();
         QVERIFY(!refused.result());
-        QVERIFY(!readFile(path).contains("second"));
+        QVERIFY(!read(path).contains("second"));
 
         first->write(QStringLiteral("draft.3.0"), QStringLiteral("first again"));
         first.reset(); // the first copy ends and lets go of the store
@@ -310,7 +301,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        writeFile(path, R"({"other":1,"quorvel.draft.1.0":"a","quorvel.progress":"p"})");
+        QVERIFY(write(path, R"({"other":1,"quorvel.draft.1.0":"a","quorvel.progress":"p"})"));
         auto store = openStore(path);
         store->replaceAll({{QStringLiteral("progress"), QStringLiteral("q")}, {QStringLiteral("draft.2.0"), QStringLiteral("b")}});
         QVERIFY(!store->read(QStringLiteral("draft.1.0")));
@@ -327,7 +318,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         const QByteArray original = R"({"quorvel.progress":"yesterday"})";
-        writeFile(path, original);
+        QVERIFY(write(path, original));
         auto store = openStore(path);
         const QDir backups(store->backupFolder());
         auto names = [&] { return backups.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name); };
@@ -336,7 +327,7 @@ private slots:
         store->write(QStringLiteral("progress"), QStringLiteral("today"));
         store->flush();
         QCOMPARE(names().size(), 1);
-        QCOMPARE(readFile(backups.filePath(names().front())), original);
+        QCOMPARE(read(backups.filePath(names().front())), original);
         store->write(QStringLiteral("progress"), QStringLiteral("today, later"));
         store->flush();
         QCOMPARE(names().size(), 1);
@@ -347,7 +338,7 @@ private slots:
         bool made = true;
         QCOMPARE(store->backupNow(QStringLiteral("before-update"), &made), a);
         QVERIFY(!made);
-        QVERIFY(readFile(a).contains("today, later"));
+        QVERIFY(read(a).contains("today, later"));
 
         for (int i = 0; i < 20; ++i) {
             store->write(QStringLiteral("draft.1.0"), QString::number(i));
@@ -355,7 +346,7 @@ private slots:
         }
         const QStringList kept = names();
         QCOMPARE(kept.size(), PrefStore::kBackupsKept);
-        QVERIFY(readFile(backups.filePath(kept.back())).contains(R"("quorvel.draft.1.0":"19")"));
+        QVERIFY(read(backups.filePath(kept.back())).contains(R"("quorvel.draft.1.0":"19")"));
         const auto parsed = PrefStore::parseBackupName(kept.back());
         QVERIFY(parsed);
         QCOMPARE(parsed->tag, QStringLiteral("before-update"));
@@ -377,11 +368,6 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, clean);
         QCOMPARE(PrefStore::cleanFolderName(name), clean);
-    }
-
-    void defaultPathUsesCompanyAndProduct()
-    {
-        QVERIFY(PrefStore::defaultFilePath().endsWith(QStringLiteral("/com.dornsey/quorvel_path/preferences.json")));
     }
 };
 

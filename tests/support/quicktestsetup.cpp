@@ -1,10 +1,13 @@
 #include "quicktestsetup.h"
 
+#include <QFontDatabase>
 #include <QQmlContext>
 #include <QQmlEngine>
 
 void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 {
     engine->addImportPath(QStringLiteral(QP_IMPORT_DIR));
+    // The program finds the icon font in its data folder; a test program is not beside one.
+    QFontDatabase::addApplicationFont(QStringLiteral(QP_FONTS_DIR "/MaterialIcons-Regular.ttf"));
     engine->rootContext()->setContextProperty(name_, support_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What every Qt Quick Test main here needs: the application module importable from the build
-// tree, and one helper object of the test's own, reachable from QML under a name it chooses.
+// tree, the icon font loaded, and one helper object of the test's own, reachable from QML under
+// a name it chooses.
 #include <QObject>
 #include <QString>
 

@@ -23,7 +23,7 @@ struct GoldenScheme {
     nlohmann::json roles; // role name -> "#RRGGBB"
 };
 
-std::uint32_t parseHexColor(const std::string &text)
+std::uint32_t parseHexColor(const std::string& text)
 {
     if (text.size() != 7 || text[0] != '#')
         throw std::runtime_error("not a #RRGGBB colour: " + text);
@@ -53,9 +53,9 @@ std::vector<GoldenScheme> loadGoldenSchemes()
     return schemes;
 }
 
-std::string goldenName(const testing::TestParamInfo<GoldenScheme> &info)
+std::string goldenName(const testing::TestParamInfo<GoldenScheme>& info)
 {
-    const GoldenScheme &golden = info.param;
+    const GoldenScheme& golden = info.param;
     std::string level = std::to_string(std::lround(golden.contrastLevel * 100));
     if (level[0] == '-')
         level = "minus" + level.substr(1);
@@ -66,7 +66,7 @@ class GoldenSchemeTest : public testing::TestWithParam<GoldenScheme> {};
 
 TEST_P(GoldenSchemeTest, EveryRoleMatchesTheReference)
 {
-    const GoldenScheme &golden = GetParam();
+    const GoldenScheme& golden = GetParam();
     const ColorScheme scheme = tonalSpotScheme(golden.seed, golden.dark, golden.contrastLevel);
 
     std::set<std::string> seen;
@@ -86,7 +86,7 @@ TEST(TonalSpotScheme, ReferenceCoversTheApplicationSeedInBothModes)
 {
     // The fixture must keep the scheme the application actually uses.
     int found = 0;
-    for (const GoldenScheme &golden : loadGoldenSchemes())
+    for (const GoldenScheme& golden : loadGoldenSchemes())
         found += golden.seed == 0xFF3730A3u && golden.contrastLevel == 0.0;
     EXPECT_EQ(found, 2);
 }
@@ -124,7 +124,7 @@ TEST(Blend, EndPointsAreTheSchemesThemselves)
     // t outside [0, 1] (and NaN) is clamped, so an overshooting animation never leaves the pair.
     const struct {
         double t;
-        const ColorScheme &expected;
+        const ColorScheme& expected;
     } cases[] = {
         {0.0, light},
         {1.0, dark},
@@ -132,7 +132,7 @@ TEST(Blend, EndPointsAreTheSchemesThemselves)
         {1.5, dark},
         {std::numeric_limits<double>::quiet_NaN(), light},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(blend(light, dark, c.t), c.expected) << "t = " << c.t;
 }
 
@@ -159,8 +159,9 @@ TEST(Blend, InterpolatesEveryChannelOfEveryRole)
     // Roles equal in both stay exactly as they are.
     for (const auto &[name, argb] : blend(a, b, 0.3).roles()) {
         const bool varied = name == "primary" || name == "onSurface" || name == "onTertiaryFixedVariant";
-        if (!varied)
+        if (!varied) {
             EXPECT_EQ(argb, 0u) << name;
+        }
     }
 }
 

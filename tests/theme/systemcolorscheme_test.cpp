@@ -38,62 +38,62 @@ public:
     };
 
     FakePortal(QVariant value, Kind kind)
-        : m_value(std::move(value)), m_kind(kind),
-          m_connectionName(QStringLiteral("fake-portal-%1").arg(++s_instances)),
-          m_service(QStringLiteral("org.quorvel.test.Portal%1").arg(s_instances)),
-          m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+        : value_(std::move(value)), kind_(kind),
+          connectionName_(QStringLiteral("fake-portal-%1").arg(++s_instances)),
+          service_(QStringLiteral("org.quorvel.test.Portal%1").arg(s_instances)),
+          bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_))
     {
     }
 
     ~FakePortal() override
     {
-        m_bus.unregisterService(m_service);
-        QDBusConnection::disconnectFromBus(m_connectionName);
+        bus_.unregisterService(service_);
+        QDBusConnection::disconnectFromBus(connectionName_);
     }
 
     bool start()
     {
-        return m_bus.isConnected() && m_bus.registerObject(kPortalPath, this, QDBusConnection::ExportAllSlots)
-            && m_bus.registerService(m_service);
+        return bus_.isConnected() && bus_.registerObject(kPortalPath, this, QDBusConnection::ExportAllSlots)
+            && bus_.registerService(service_);
     }
 
-    QString service() const { return m_service; }
-    int readCalls() const { return m_readCalls; }
+    QString service() const { return service_; }
+    int readCalls() const { return readCalls_; }
 
-    void emitSettingChanged(const QString &settingNamespace, const QString &key, const QVariant &value)
+    void emitSettingChanged(const QString& settingNamespace, const QString& key, const QVariant& value)
     {
         QDBusMessage signal = QDBusMessage::createSignal(kPortalPath, kSettingsInterface,
                                                          QStringLiteral("SettingChanged"));
         signal << settingNamespace << key << QVariant::fromValue(QDBusVariant(value));
-        QVERIFY(m_bus.send(signal));
+        QVERIFY(bus_.send(signal));
     }
 
     void answerDelayedRead()
     {
-        QVERIFY(m_delayedCall.type() == QDBusMessage::MethodCallMessage);
-        QVERIFY(m_bus.send(m_delayedCall.createReply(QVariant::fromValue(QDBusVariant(m_value)))));
+        QVERIFY(delayedCall_.type() == QDBusMessage::MethodCallMessage);
+        QVERIFY(bus_.send(delayedCall_.createReply(QVariant::fromValue(QDBusVariant(value_)))));
     }
 
 public slots:
-    QDBusVariant ReadOne(const QString &settingNamespace, const QString &key)
+    QDBusVariant ReadOne(const QString& settingNamespace, const QString& key)
     {
-        ++m_readCalls;
-        if (m_kind == Kind::Older) {
+        ++readCalls_;
+        if (kind_ == Kind::Older) {
             sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ReadOne"));
             return {};
         }
-        if (m_kind == Kind::Delayed) {
+        if (kind_ == Kind::Delayed) {
             setDelayedReply(true);
-            m_delayedCall = message();
+            delayedCall_ = message();
             return {};
         }
         return answer(settingNamespace, key);
     }
 
     // The older method wraps the value in one more variant.
-    QDBusVariant Read(const QString &settingNamespace, const QString &key)
+    QDBusVariant Read(const QString& settingNamespace, const QString& key)
     {
-        ++m_readCalls;
+        ++readCalls_;
         const QDBusVariant inner = answer(settingNamespace, key);
         return QDBusVariant(QVariant::fromValue(inner));
     }
@@ -102,23 +102,23 @@ public slots:
     void Sync() {}
 
 private:
-    QDBusVariant answer(const QString &settingNamespace, const QString &key)
+    QDBusVariant answer(const QString& settingNamespace, const QString& key)
     {
         if (settingNamespace != kAppearance || key != kColorScheme) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("not found"));
             return {};
         }
-        return QDBusVariant(m_value);
+        return QDBusVariant(value_);
     }
 
     static inline int s_instances = 0;
-    QVariant m_value;
-    Kind m_kind;
-    QString m_connectionName;
-    QString m_service;
-    QDBusConnection m_bus;
-    QDBusMessage m_delayedCall;
-    int m_readCalls = 0;
+    QVariant value_;
+    Kind kind_;
+    QString connectionName_;
+    QString service_;
+    QDBusConnection bus_;
+    QDBusMessage delayedCall_;
+    int readCalls_ = 0;
 };
 
 class SystemColorSchemeTest : public QObject
@@ -129,7 +129,7 @@ private:
     // Waits until every message sent on the session bus connection before this call to `service`
     // has been answered and its answer handled: the bus keeps the order of messages between two
     // connections, and queued answers are handled in order.
-    static void settle(const QString &service, const QString &interface, const QString &method)
+    static void settle(const QString& service, const QString& interface, const QString& method)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/"), interface, method);
         if (service != QStringLiteral("org.freedesktop.DBus"))
@@ -140,7 +140,7 @@ private:
         QVERIFY2(!probe.isError(), qPrintable(probe.error().message()));
     }
 
-    static void settle(const FakePortal &portal)
+    static void settle(const FakePortal& portal)
     {
         settle(portal.service(), kSettingsInterface, QStringLiteral("Sync"));
     }

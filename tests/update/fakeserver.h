@@ -28,8 +28,9 @@ struct FakeResponse {
 // A certificate for 127.0.0.1 and localhost made with the openssl command, trusted by this
 // process's default TLS configuration once made.
 struct TestCertificate {
-    QSslCertificate certificate;
-    QSslKey key;
+    // Initialised explicitly: the default constructors are explicit, and `{}` would use them.
+    QSslCertificate certificate = QSslCertificate();
+    QSslKey key = QSslKey();
     bool valid() const { return !certificate.isNull() && !key.isNull(); }
     static TestCertificate makeTrusted(const QString& folder);
 };

@@ -1,7 +1,7 @@
 // The QML-facing checker: the built-in address, one check per checker, the offer it emits, and
 // the check the learner asks for, which tells "nothing newer" apart from a failure.
 #include "fakeserver.h"
-#include "update/qmlupdate.h"
+#include "ui/update/qmlupdate.h"
 #include "update/workfolders.h"
 
 #include <QDateTime>

@@ -51,7 +51,7 @@ class FetchTest : public QObject {
             out.delivered = true;
             out.info = std::move(info);
         }, connectTimeout);
-        QTest::qWaitFor([&] { return out.delivered; }, waitMs);
+        (void)QTest::qWaitFor([&] { return out.delivered; }, waitMs); // the caller looks at `delivered`
         return out;
     }
 
@@ -253,7 +253,7 @@ private slots:
         bool called = false;
         {
             QObject context;
-            fetchUpdate({server.url(QStringLiteral("/version.json"))}, &context, [&](auto) { called = true; });
+            fetchUpdate({server.url(QStringLiteral("/version.json")), {}}, &context, [&](auto) { called = true; });
         }
         QTest::qWait(300);
         QVERIFY(!called);

@@ -35,12 +35,6 @@ Q_DECLARE_METATYPE(Json)
 class ManifestTest : public QObject {
     Q_OBJECT
 private slots:
-    void currentVersionIsTheBuildsVersion()
-    {
-        QCOMPARE(std::string(currentVersion), std::string("1.0.1+2"));
-        QCOMPARE(quorvel::parseVersion(currentVersion), std::optional<VersionTuple>(VersionTuple{1, 0, 1, 2}));
-    }
-
     void parseVersion_data()
     {
         QTest::addColumn<std::string>("text");

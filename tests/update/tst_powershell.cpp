@@ -2,6 +2,8 @@
 // a stand-in for powershell.exe found on the search path.
 #include "update/powershell.h"
 
+#include "testfiles.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -168,34 +170,26 @@ private slots:
         QFETCH(QString, text);
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
-        QFile fake(bin.filePath(QStringLiteral("powershell.exe")));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\n" + body);
-        fake.close();
-        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        QVERIFY(write(bin.filePath(QStringLiteral("powershell.exe")), "#!/bin/sh\n" + body, true));
+        const ScopedPath path(ScopedPath::before(bin.path()));
 
         std::optional<StepResult> result;
         QObject context;
         PowerShellInstaller::run(powershell::hashCommand(QStringLiteral("a'b")), &context,
                                  [&](StepResult r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
-        qputenv("PATH", oldPath);
         QCOMPARE(result->ok, ok);
         QCOMPARE(ok ? result->value : result->message, text);
     }
 
     void runWithoutPowerShellFails()
     {
-        const QByteArray oldPath = qgetenv("PATH");
         QTemporaryDir empty;
-        qputenv("PATH", QFile::encodeName(empty.path()));
+        const ScopedPath path(QFile::encodeName(empty.path()));
         std::optional<StepResult> result;
         QObject context;
         PowerShellInstaller::run(QStringLiteral("Get-Date"), &context, [&](StepResult r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
-        qputenv("PATH", oldPath);
         QVERIFY(!result->ok);
         QVERIFY(!result->message.isEmpty());
     }

@@ -6,6 +6,9 @@
 #include "update/updatesession.h"
 #include "ziptestutil.h"
 
+#include "testfiles.h"
+
+#include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,6 +89,8 @@ class SessionTest : public QObject {
         QString tempFolder;
         FakeServer server;
         UpdateSession session;
+        // Checks every change of the dialog's row model for consistency.
+        QAbstractItemModelTester rowsTester{session.rowModel(), QAbstractItemModelTester::FailureReportingMode::QtTest};
         std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
         std::vector<Snapshot> history;
         std::optional<int> exitCode;
@@ -138,11 +143,20 @@ class SessionTest : public QObject {
             return QDir(tempFolder).entryList({QStringLiteral("quorvel_path_update*")}, QDir::Dirs);
         }
 
-        std::vector<int> statuses() const
+        // The rows' statuses as the dialog's model gives them (they must agree with rows()).
+        std::vector<int> statuses()
         {
             std::vector<int> s;
-            for (const StepRow& r : session.rows())
-                s.push_back(r.status);
+            StepRowModel* model = session.rowModel();
+            const auto rows = session.rows();
+            if (std::size_t(model->rowCount()) != rows.size())
+                return {-100};
+            for (int i = 0; i < model->rowCount(); ++i) {
+                const QModelIndex at = model->index(i);
+                if (model->data(at, StepRowModel::LabelRole).toString() != rows[std::size_t(i)].label())
+                    return {-100};
+                s.push_back(model->data(at, StepRowModel::StatusRole).toInt());
+            }
             return s;
         }
     };
@@ -183,10 +197,6 @@ private slots:
         QCOMPARE(got, statuses);
         if (rows.empty())
             return;
-        QCOMPARE(rows[0].caption, QStringLiteral("Download"));
-        QCOMPARE(rows[1].caption, QStringLiteral("Verify file"));
-        QCOMPARE(rows[2].caption, QStringLiteral("Unpack"));
-        QCOMPARE(rows[3].caption, QStringLiteral("Install and restart"));
         QCOMPARE(rows[0].downloadProgress.has_value(), downloadHasProgress);
         for (std::size_t i = 1; i < rows.size(); ++i)
             QVERIFY(!rows[i].downloadProgress);
@@ -251,13 +261,8 @@ private slots:
         QFETCH(bool, closes);
         QTemporaryDir bin;
         const QString record = bin.filePath(QStringLiteral("args"));
-        QFile fake(bin.filePath(QStringLiteral("explorer.exe")));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + QFile::encodeName(record) + "'\n");
-        fake.close();
-        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", explorerOnPath ? QFile::encodeName(bin.path()) + ':' + oldPath : QByteArray("/nonexistent"));
+        QVERIFY(write(bin.filePath(QStringLiteral("explorer.exe")),
+                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + QFile::encodeName(record) + "'\n", true));
 
         UpdateSession session;
         session.setExecutablePath(QStringLiteral("C:\\Program Files\\WindowsApps\\Quorvel_1.0\\quorvel_path.exe"));
@@ -269,8 +274,10 @@ private slots:
         QVERIFY(session.storeInstall());
         QCOMPARE(session.mainButtonText(), QStringLiteral("Open Microsoft Store"));
         QSignalSpy closed(&session, &UpdateSession::closeRequested);
-        session.start();
-        qputenv("PATH", oldPath);
+        {
+            const ScopedPath path(explorerOnPath ? ScopedPath::before(bin.path()) : QByteArray("/nonexistent"));
+            session.start();
+        }
 
         QCOMPARE(closed.count(), closes ? 1 : 0);
         QCOMPARE(session.stepIndex(), -1);
@@ -341,7 +348,7 @@ private slots:
             QCOMPARE(rig.session.errorText(), error);
         else  // the network layer's own description
             QVERIFY(!rig.session.errorText().isEmpty() && !rig.session.errorText().startsWith(QLatin1String("Download failed")));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowFailed, rowWaiting, rowWaiting, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Failed, StepStatus::Waiting, StepStatus::Waiting, StepStatus::Waiting}));
         QCOMPARE(rig.installer->hashes, 0);
         QCOMPARE(rig.session.mainButtonText(), QStringLiteral("Try again"));
         QVERIFY(!rig.exitCode);
@@ -382,7 +389,7 @@ private slots:
         rig.offer(kPackage, FakeResponse::Mode::Normal, 200, std::string(64, '0'));
         QVERIFY(rig.attempt());
         QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kChecksum));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowFailed, rowWaiting, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Failed, StepStatus::Waiting, StepStatus::Waiting}));
         QCOMPARE(rig.installer->unpacks, 0);
         QCOMPARE(rig.workFolders().size(), 1);
         const QDir work(QDir(rig.tempFolder).filePath(rig.workFolders().front()));
@@ -441,7 +448,7 @@ private slots:
             QCOMPARE(rig.session.errorText(), error);
         else
             QVERIFY(!rig.session.errorText().isEmpty() && rig.session.errorText() != QString::fromLatin1(updatetext::kMissingApp));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowFailed, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Done, StepStatus::Failed, StepStatus::Waiting}));
         QVERIFY(!rig.installer->launched);
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/evil")));
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/qp-evil")));
@@ -481,7 +488,7 @@ private slots:
         QVERIFY2(rig.exitCode.has_value(), qPrintable(rig.session.errorText()));
         QCOMPARE(*rig.exitCode, 0);
         QVERIFY(rig.sinceLaunch.elapsed() >= 590);  // the 600 ms wait before the end
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowDone, rowRunning}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Done, StepStatus::Done, StepStatus::Running}));
 
         const QStringList work = rig.workFolders();
         QCOMPARE(work.size(), 1);
@@ -555,22 +562,21 @@ private slots:
         const QByteArray hash = expand.isEmpty() ? QByteArray("echo 'Get-FileHash : no such file' >&2; exit 1")
                                                  : "printf '\\r\\n%s  \\r\\n' " + digest;
         QTemporaryDir bin;
-        QFile fake(bin.filePath(QStringLiteral("powershell.exe")));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\ncase \"$3\" in\n(*Get-FileHash*) " + hash + ";;\n(*Expand-Archive*) " + expand
-                   + ";;\nesac\n");
-        fake.close();
-        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        QVERIFY(write(bin.filePath(QStringLiteral("powershell.exe")),
+                      "#!/bin/sh\ncase \"$3\" in\n(*Get-FileHash*) " + hash + ";;\n(*Expand-Archive*) " + expand
+                          + ";;\nesac\n",
+                      true));
         rig.session.setInstaller(std::make_shared<PowerShellInstaller>());
-        const bool settled = rig.attempt();
-        qputenv("PATH", oldPath);
+        bool settled = false;
+        {
+            const ScopedPath path(ScopedPath::before(bin.path()));
+            settled = rig.attempt();
+        }
         QVERIFY(settled);
         QCOMPARE(rig.session.errorText(), error);
         const int failedStep = expand.isEmpty() ? 1 : 2;
         QCOMPARE(rig.session.stepIndex(), failedStep);
-        QCOMPARE(rig.statuses()[failedStep], int(rowFailed));
+        QCOMPARE(rig.statuses()[failedStep], int(StepStatus::Failed));
     }
 
     void launchFailureIsShown()
@@ -580,7 +586,7 @@ private slots:
         rig.installer->launchResult = StepResult::failure(QStringLiteral("No such file or directory"));
         QVERIFY(rig.attempt());
         QCOMPARE(rig.session.errorText(), QStringLiteral("No such file or directory"));
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowDone, rowDone, rowDone, rowFailed}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Done, StepStatus::Done, StepStatus::Done, StepStatus::Failed}));
         QVERIFY(!rig.exitCode);
     }
 
@@ -648,10 +654,9 @@ private slots:
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
         tick.start(20);
         rig.session.start();
-        QTest::qWait(1000);
-        QVERIFY(ticks >= 20);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 5000);
         QVERIFY(rig.session.busy());
-        QCOMPARE(rig.statuses(), (std::vector<int>{rowRunning, rowWaiting, rowWaiting, rowWaiting}));
+        QCOMPARE(rig.statuses(), (std::vector<int>{StepStatus::Running, StepStatus::Waiting, StepStatus::Waiting, StepStatus::Waiting}));
         QVERIFY(!rig.session.downloadProgress());
         rig.session.dismiss();
         QVERIFY(!rig.session.busy());

@@ -24,7 +24,6 @@
 namespace {
 
 using quorvel::Day;
-using quorvel::Json;
 
 class Report {
 public:
@@ -183,13 +182,8 @@ void checkPractice(const Day& day, const std::string& path, Report& report)
 
 void checkCourse(const std::string& text, Report& report)
 {
-    const Json doc = quorvel::parseJsonText(text);
-    quorvel::parseCourse(doc);
-
-    // Read again day by day, so that findings name each day's place in the document.
-    std::vector<Day> days;
-    for (const Json& element : doc)
-        days.push_back(Day::fromJson(element));
+    // The program's own reader: what it rejects, the program rejects.
+    const std::vector<Day> days = quorvel::parseCourseText(text);
     checkDayNumbers(days, report);
     for (std::size_t i = 0; i < days.size(); ++i) {
         checkLessonAndQuiz(days[i], indexed("days", i), report);

@@ -17,7 +17,7 @@ double adaptedComponent(double fl, double component)
 
 } // namespace
 
-Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions &vc)
+Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions& vc)
 {
     const Vec3 xyz = xyzFromArgb(argb);
     const Vec3 rgbC = multiply(xyz, kXyzToCam16Rgb);

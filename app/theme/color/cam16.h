@@ -18,7 +18,7 @@ struct Cam16 {
     double chroma; // C
     double j;      // lightness J
 
-    static Cam16 fromArgb(Argb argb, const ViewingConditions &conditions = ViewingConditions::standard());
+    static Cam16 fromArgb(Argb argb, const ViewingConditions& conditions = ViewingConditions::standard());
 };
 
 } // namespace quorvel::color

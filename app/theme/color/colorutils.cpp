@@ -57,7 +57,7 @@ int delinearized(double linearComponent)
     return rounded > 255.0 ? 255 : int(rounded);
 }
 
-Argb argbFromLinearRgb(const Vec3 &linearRgb)
+Argb argbFromLinearRgb(const Vec3& linearRgb)
 {
     return argbFromRgb(delinearized(linearRgb[0]), delinearized(linearRgb[1]), delinearized(linearRgb[2]));
 }

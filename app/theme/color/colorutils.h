@@ -33,7 +33,7 @@ int delinearized(double linearComponent);
 // A linear component (0..100) to the unrounded sRGB component on a 0..255 scale.
 double trueDelinearized(double linearComponent);
 
-Argb argbFromLinearRgb(const Vec3 &linearRgb);
+Argb argbFromLinearRgb(const Vec3& linearRgb);
 
 // CIE XYZ (D65, Y in 0..100) of an sRGB colour.
 Vec3 xyzFromArgb(Argb argb);

@@ -19,12 +19,12 @@ bool inAwkwardZone(double tone)
     return kAwkwardZoneStart <= tone && tone < kAwkwardZoneEnd;
 }
 
-double backgroundToneOf(const DynamicColor &color, const DynamicScheme &scheme)
+double backgroundToneOf(const DynamicColor& color, const DynamicScheme& scheme)
 {
     return color.background(scheme)->tone(scheme);
 }
 
-double requiredRatio(const DynamicColor &color, const DynamicScheme &scheme)
+double requiredRatio(const DynamicColor& color, const DynamicScheme& scheme)
 {
     assert(color.contrastCurve);
     return color.contrastCurve->ratioAt(scheme.contrastLevel);
@@ -38,7 +38,7 @@ double toneReaching(double initialTone, double backgroundTone, double ratio)
 }
 
 // The tone of one role of a pair whose tones must stay `delta` apart.
-double toneInPair(const DynamicColor &self, const ToneDeltaPair &pair, const DynamicScheme &scheme)
+double toneInPair(const DynamicColor& self, const ToneDeltaPair& pair, const DynamicScheme& scheme)
 {
     const bool decreasingContrast = scheme.contrastLevel < 0.0;
     const double backgroundTone = backgroundToneOf(self, scheme);
@@ -46,8 +46,8 @@ double toneInPair(const DynamicColor &self, const ToneDeltaPair &pair, const Dyn
     const bool aIsNearer = pair.polarity == TonePolarity::Nearer
         || (pair.polarity == TonePolarity::Lighter && !scheme.isDark)
         || (pair.polarity == TonePolarity::Darker && scheme.isDark);
-    const DynamicColor &nearer = aIsNearer ? *pair.roleA : *pair.roleB;
-    const DynamicColor &farther = aIsNearer ? *pair.roleB : *pair.roleA;
+    const DynamicColor& nearer = aIsNearer ? *pair.roleA : *pair.roleB;
+    const DynamicColor& farther = aIsNearer ? *pair.roleB : *pair.roleA;
     const bool amNearer = &self == &nearer;
     // Away from the surface: towards white in dark mode, towards black in light mode.
     const double expansionDir = scheme.isDark ? 1.0 : -1.0;
@@ -114,7 +114,7 @@ double toneOnTwoBackgrounds(double tone, double backgroundTone1, double backgrou
 }
 
 // The tone of a role that is not part of a pair.
-double toneOnBackground(const DynamicColor &self, const DynamicScheme &scheme)
+double toneOnBackground(const DynamicColor& self, const DynamicScheme& scheme)
 {
     double answer = self.initialTone(scheme);
     if (self.background == nullptr)
@@ -152,7 +152,7 @@ double ContrastCurve::ratioAt(double contrastLevel) const
     return high;
 }
 
-const TonalPalette &DynamicScheme::palette(PaletteRole role) const
+const TonalPalette& DynamicScheme::palette(PaletteRole role) const
 {
     switch (role) {
     case PaletteRole::Primary:
@@ -171,12 +171,12 @@ const TonalPalette &DynamicScheme::palette(PaletteRole role) const
     return error;
 }
 
-double DynamicColor::tone(const DynamicScheme &scheme) const
+double DynamicColor::tone(const DynamicScheme& scheme) const
 {
     return toneDeltaPair ? toneInPair(*this, *toneDeltaPair, scheme) : toneOnBackground(*this, scheme);
 }
 
-Argb DynamicColor::argb(const DynamicScheme &scheme) const
+Argb DynamicColor::argb(const DynamicScheme& scheme) const
 {
     return scheme.palette(palette).tone(tone(scheme));
 }

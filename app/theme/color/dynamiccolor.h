@@ -35,11 +35,11 @@ struct DynamicScheme {
     TonalPalette neutralVariant;
     TonalPalette error;
 
-    const TonalPalette &palette(PaletteRole role) const;
+    const TonalPalette& palette(PaletteRole role) const;
 };
 
 struct DynamicColor;
-using DynamicColorOf = const DynamicColor *(*)(const DynamicScheme &);
+using DynamicColorOf = const DynamicColor* (*)(const DynamicScheme&);
 
 // How roleA's tone relates to roleB's, seen from the surface: `Nearer` means closer to the
 // surface's tone (lighter in light mode, darker in dark mode).
@@ -48,8 +48,8 @@ enum class TonePolarity { Darker, Lighter, Nearer, Farther };
 // Two roles whose tones must stay at least `delta` apart (for example a container and the colour
 // drawn next to it), independent of their contrast with the background.
 struct ToneDeltaPair {
-    const DynamicColor *roleA;
-    const DynamicColor *roleB;
+    const DynamicColor* roleA;
+    const DynamicColor* roleB;
     double delta;
     TonePolarity polarity;
     // Whether both move when `farther` would land in the awkward tones 50..59.
@@ -70,11 +70,11 @@ struct DynamicColor {
     std::optional<ContrastCurve> contrastCurve = std::nullopt; // given exactly when background is
     std::optional<ToneDeltaPair> toneDeltaPair = std::nullopt;
 
-    double initialTone(const DynamicScheme &scheme) const { return scheme.isDark ? darkTone : lightTone; }
+    double initialTone(const DynamicScheme& scheme) const { return scheme.isDark ? darkTone : lightTone; }
 
     // The tone after the contrast rules of this role have been applied.
-    double tone(const DynamicScheme &scheme) const;
-    Argb argb(const DynamicScheme &scheme) const;
+    double tone(const DynamicScheme& scheme) const;
+    Argb argb(const DynamicScheme& scheme) const;
 };
 
 // A tone for content on `backgroundTone` that reaches `ratio` as closely as possible, preferring

@@ -5,7 +5,7 @@
 namespace quorvel::color {
 
 Hct::Hct(Argb argb, double hue, double chroma, double tone)
-    : m_argb(argb), m_hue(hue), m_chroma(chroma), m_tone(tone)
+    : argb_(argb), hue_(hue), chroma_(chroma), tone_(tone)
 {
 }
 

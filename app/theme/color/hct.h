@@ -10,18 +10,18 @@ class Hct {
 public:
     static Hct fromArgb(Argb argb);
 
-    double hue() const { return m_hue; }
-    double chroma() const { return m_chroma; }
-    double tone() const { return m_tone; }
-    Argb argb() const { return m_argb; }
+    double hue() const { return hue_; }
+    double chroma() const { return chroma_; }
+    double tone() const { return tone_; }
+    Argb argb() const { return argb_; }
 
 private:
     Hct(Argb argb, double hue, double chroma, double tone);
 
-    Argb m_argb;
-    double m_hue;
-    double m_chroma;
-    double m_tone;
+    Argb argb_;
+    double hue_;
+    double chroma_;
+    double tone_;
 };
 
 } // namespace quorvel::color

@@ -41,7 +41,7 @@ constexpr double kGamutTolerance = 100.01;
 
 // The linear values where an 8-bit sRGB component rounds up to the next integer: plane i lies
 // half-way between codes i and i + 1.
-const std::array<double, 255> &criticalPlanes()
+const std::array<double, 255>& criticalPlanes()
 {
     static const std::array<double, 255> planes = [] {
         std::array<double, 255> result{};
@@ -74,7 +74,7 @@ double inverseChromaticAdaptation(double adapted)
 }
 
 // The CAM16 hue angle, in radians, of a linear RGB colour.
-double hueOf(const Vec3 &linearRgb)
+double hueOf(const Vec3& linearRgb)
 {
     const Vec3 scaledDiscount = multiply(linearRgb, kScaledDiscountFromLinearRgb);
     const double rA = chromaticAdaptation(scaledDiscount[0]);
@@ -90,7 +90,7 @@ bool areInCyclicOrder(double a, double b, double c)
     return sanitizeRadians(b - a) < sanitizeRadians(c - a);
 }
 
-Vec3 lerpPoint(const Vec3 &source, double t, const Vec3 &target)
+Vec3 lerpPoint(const Vec3& source, double t, const Vec3& target)
 {
     return {
         source[0] + (target[0] - source[0]) * t,
@@ -100,7 +100,7 @@ Vec3 lerpPoint(const Vec3 &source, double t, const Vec3 &target)
 }
 
 // The point on the segment source–target whose component `axis` equals `coordinate`.
-Vec3 setCoordinate(const Vec3 &source, double coordinate, const Vec3 &target, int axis)
+Vec3 setCoordinate(const Vec3& source, double coordinate, const Vec3& target, int axis)
 {
     const double t = (coordinate - source[axis]) / (target[axis] - source[axis]);
     return lerpPoint(source, t, target);
@@ -177,7 +177,7 @@ Segment bisectToSegment(double y, double targetHue)
     return {left, right};
 }
 
-Vec3 midpoint(const Vec3 &a, const Vec3 &b)
+Vec3 midpoint(const Vec3& a, const Vec3& b)
 {
     return {(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0, (a[2] + b[2]) / 2.0};
 }
@@ -236,7 +236,7 @@ Vec3 bisectToLimit(double y, double targetHue)
 Argb findResultByJ(double hueRadians, double chroma, double y)
 {
     double j = std::sqrt(y) * 11.0;
-    const ViewingConditions &vc = ViewingConditions::standard();
+    const ViewingConditions& vc = ViewingConditions::standard();
     const double tInnerCoefficient = 1.0 / std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
     const double eccentricity = 0.25 * (std::cos(hueRadians + 2.0) + 3.8);
     const double p1 = eccentricity * (50000.0 / 13.0) * vc.nc * vc.ncb;

@@ -19,24 +19,24 @@ constexpr double kContainerToneDelta = 15.0;
 constexpr double kFixedToneDelta = 10.0;
 
 // The surface that gives the least contrast: the one every accent must still stand out on.
-const DynamicColor *highestSurface(const DynamicScheme &scheme)
+const DynamicColor* highestSurface(const DynamicScheme& scheme)
 {
     return scheme.isDark ? &surfaceBright : &surfaceDim;
 }
 
 // A background that is the same role in every scheme.
-template <const DynamicColor &Role>
-const DynamicColor *on(const DynamicScheme &)
+template <const DynamicColor& Role>
+const DynamicColor* on(const DynamicScheme&)
 {
     return &Role;
 }
 
-constexpr ToneDeltaPair containerPair(const DynamicColor &container, const DynamicColor &accent)
+constexpr ToneDeltaPair containerPair(const DynamicColor& container, const DynamicColor& accent)
 {
     return {&container, &accent, kContainerToneDelta, TonePolarity::Nearer, false};
 }
 
-constexpr ToneDeltaPair fixedPair(const DynamicColor &fixed, const DynamicColor &fixedDim)
+constexpr ToneDeltaPair fixedPair(const DynamicColor& fixed, const DynamicColor& fixedDim)
 {
     return {&fixed, &fixedDim, kFixedToneDelta, TonePolarity::Lighter, true};
 }

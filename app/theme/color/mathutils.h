@@ -34,7 +34,7 @@ inline double sanitizeDegrees(double degrees)
     return degrees < 0.0 ? degrees + 360.0 : degrees;
 }
 
-inline Vec3 multiply(const Vec3 &row, const Matrix3 &matrix)
+inline Vec3 multiply(const Vec3& row, const Matrix3& matrix)
 {
     return {
         row[0] * matrix[0][0] + row[1] * matrix[0][1] + row[2] * matrix[0][2],

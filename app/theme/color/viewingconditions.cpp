@@ -18,7 +18,7 @@ double compressedResponse(double scaledComponent)
 
 } // namespace
 
-ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptingLuminance,
+ViewingConditions ViewingConditions::make(const Vec3& whitePoint, double adaptingLuminance,
                                           double backgroundLstar, double surround,
                                           bool discountingIlluminant)
 {
@@ -57,7 +57,7 @@ ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptin
     return {n, aw, nbb, ncb, c, nc, rgbD, fl, std::pow(fl, 0.25), z};
 }
 
-const ViewingConditions &ViewingConditions::standard()
+const ViewingConditions& ViewingConditions::standard()
 {
     static const ViewingConditions conditions =
         make(kWhitePointD65, (200.0 / std::numbers::pi) * yFromLstar(50.0) / 100.0, 50.0, 2.0, false);

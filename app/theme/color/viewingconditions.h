@@ -19,12 +19,12 @@ struct ViewingConditions {
 
     // whitePoint in XYZ (Y = 100); adaptingLuminance La in cd/m²; backgroundLstar the L* of the
     // background; surround 0 (dark) .. 2 (average).
-    static ViewingConditions make(const Vec3 &whitePoint, double adaptingLuminance,
+    static ViewingConditions make(const Vec3& whitePoint, double adaptingLuminance,
                                   double backgroundLstar, double surround,
                                   bool discountingIlluminant);
 
     // D65, La = 200/π · Y(L* 50) / 100, a mid-grey background (L* 50), average surround.
-    static const ViewingConditions &standard();
+    static const ViewingConditions& standard();
 };
 
 inline constexpr Vec3 kWhitePointD65 = {95.047, 100.0, 108.883};

@@ -16,7 +16,7 @@ Item {
     function exportProgress() { exportDialog.open() }
     function importProgress() { importDialog.open() }
 
-    function say(text) { UiSupport.showMessage(text, 4000) }
+    function say(text) { Messages.show(text, 4000) }
 
     DataCare {
         id: care

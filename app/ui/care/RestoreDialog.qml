@@ -32,7 +32,7 @@ Dialog {
         padding: 24
         bottomPadding: 0
         color: TokensX.t.textStrong
-        font.pixelSize: 22
+        font.pixelSize: Typography.headline
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -48,7 +48,7 @@ Dialog {
                   : qsTr("There are no backups yet. One is made on the first change of each day.")
             wrapMode: Text.Wrap
             color: TokensX.t.textMuted
-            font.pixelSize: 14
+            font.pixelSize: Typography.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -87,7 +87,7 @@ Dialog {
                             width: parent.width
                             text: row.when
                             color: TokensX.t.textStrong
-                            font.pixelSize: 14
+                            font.pixelSize: Typography.label
                             elide: Text.ElideRight
                         }
                         Text {
@@ -98,7 +98,7 @@ Dialog {
                                 : row.kind === "unreadable-progress" ? qsTr("%1 · kept when it could not be read").arg(row.summary)
                                 : row.summary
                             color: TokensX.t.textMuted
-                            font.pixelSize: 13
+                            font.pixelSize: Typography.caption
                             wrapMode: Text.Wrap
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QuorvelPath
@@ -32,7 +33,7 @@ Rectangle {
             Layout.fillWidth: true
             text: qsTr("Your progress can't be saved: %1.").arg(bar.appState.saveProblem)
             color: TokensX.scheme.onErrorContainer
-            font.pixelSize: 14
+            font.pixelSize: Typography.label
             wrapMode: Text.Wrap
         }
         TextButton {

@@ -70,7 +70,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: control.contentColor
-                font.pixelSize: 14
+                font.pixelSize: Typography.label
                 font.weight: Font.Medium
                 font.letterSpacing: 0.1
                 Accessible.ignored: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -19,7 +20,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: chip.text
-        font.pixelSize: 12
+        font.pixelSize: Typography.small
         font.weight: Font.Medium
         color: TokensX.scheme.onSurfaceVariant
         Accessible.ignored: true

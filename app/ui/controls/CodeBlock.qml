@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QuorvelPath
@@ -39,12 +40,12 @@ Rectangle {
             persistentSelection: true
             textFormat: TextEdit.PlainText
             text: block.code
-            Component.onCompleted: UiSupport.setLineHeight(text, 1.45)
+            TextLineHeight { document: text.textDocument; factor: 1.45 }
             wrapMode: TextEdit.NoWrap
             color: TokensX.t.codeText
             selectionColor: TokensX.t.accent
             selectedTextColor: TokensX.t.codeBackground
-            font.family: UiSupport.monoFamily
+            font.family: AppFonts.monoFamily
             font.pointSize: 13.5 * 0.75
             activeFocusOnPress: true
             Accessible.role: Accessible.StaticText
@@ -62,8 +63,8 @@ Rectangle {
         iconColor: TokensX.t.codeText
         tip: qsTr("Copy code")
         onClicked: {
-            UiSupport.copyText(block.code)
-            UiSupport.showMessage(qsTr("Code copied"), 1000)
+            Clipboard.copyText(block.code)
+            Messages.show(qsTr("Code copied"), 1000)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -10,7 +11,7 @@ Text {
     property string label: ""
 
     text: name
-    font.family: UiSupport.iconFamily
+    font.family: AppFonts.iconFamily
     font.pixelSize: size
     width: size
     height: size

@@ -34,7 +34,7 @@ Dialog {
         padding: 24
         bottomPadding: 0
         color: TokensX.t.textStrong
-        font.pixelSize: 22
+        font.pixelSize: Typography.headline
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -48,7 +48,7 @@ Dialog {
             text: root.message
             wrapMode: Text.Wrap
             color: TokensX.t.textBody
-            font.pixelSize: 14
+            font.pixelSize: Typography.label
             lineHeight: 1.4
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -6,7 +7,7 @@ Text {
     property string label
     text: label.toUpperCase()
     color: TokensX.t.textMuted
-    font.pixelSize: 12
+    font.pixelSize: Typography.small
     font.letterSpacing: 0.8
     font.weight: Font.Normal
     Accessible.role: Accessible.Heading

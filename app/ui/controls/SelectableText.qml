@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -14,6 +15,5 @@ TextEdit {
     activeFocusOnPress: true
     Accessible.role: Accessible.StaticText
     Accessible.name: text
-    Component.onCompleted: UiSupport.setLineHeight(field, lineHeight)
-    onTextChanged: UiSupport.setLineHeight(field, lineHeight)
+    TextLineHeight { document: field.textDocument; factor: field.lineHeight }
 }

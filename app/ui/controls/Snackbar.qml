@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QuorvelPath
@@ -24,7 +25,7 @@ Popup {
     contentItem: Text {
         text: bar.text
         color: TokensX.scheme.inverseOnSurface
-        font.pixelSize: 14
+        font.pixelSize: Typography.label
         wrapMode: Text.Wrap
         Accessible.role: Accessible.AlertMessage
         Accessible.name: bar.text

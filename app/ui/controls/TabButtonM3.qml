@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QuorvelPath
@@ -48,7 +49,7 @@ T.TabButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: control.tint
-                font.pixelSize: 14
+                font.pixelSize: Typography.label
                 font.weight: Font.Medium
                 Accessible.ignored: true
             }

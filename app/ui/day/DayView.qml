@@ -33,7 +33,7 @@ Rectangle {
                     width: parent.width - 48
                     text: qsTr("DAY %1 · %2 · %3 MIN").arg(view.day.number).arg(view.day.level.toUpperCase()).arg(view.day.minutes)
                     color: TokensX.t.textMuted
-                    font.pixelSize: 12
+                    font.pixelSize: Typography.small
                     font.letterSpacing: 0.8
                     elide: Text.ElideRight
                     Accessible.role: Accessible.StaticText
@@ -43,7 +43,7 @@ Rectangle {
                     width: parent.width - 48
                     text: view.day.title
                     color: TokensX.t.textStrong
-                    font.pixelSize: 24
+                    font.pixelSize: Typography.display
                     font.weight: 600
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.Heading
@@ -96,10 +96,10 @@ Rectangle {
                 spacing: 8
                 TextButton {
                     objectName: "previousButton"
-                    visible: view.appState.firstDay < view.day.number
+                    visible: view.appState.hasPrevious
                     iconName: "chevron_left"
                     text: qsTr("Previous")
-                    onClicked: view.appState.select(view.day.number - 1)
+                    onClicked: view.appState.selectPrevious()
                 }
                 Item { Layout.fillWidth: true }
                 FilledButton {
@@ -119,10 +119,10 @@ Rectangle {
                 }
                 TextButton {
                     objectName: "nextButton"
-                    visible: view.day.number !== view.appState.lastDay
+                    visible: view.appState.hasNext
                     iconName: "chevron_right"
                     text: qsTr("Next day")
-                    onClicked: view.appState.select(view.day.number + 1)
+                    onClicked: view.appState.selectNext()
                 }
             }
         }

@@ -14,22 +14,16 @@ PageColumn {
             required property var modelData
             width: parent.width
             spacing: 12
-            Text {
+            Heading {
                 width: parent.width
                 text: section.modelData.h
-                color: TokensX.t.textStrong
-                font.pixelSize: 18
-                font.weight: 600
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             SelectableText {
                 visible: section.modelData.p !== ""
                 width: parent.width
                 text: section.modelData.p
                 color: TokensX.t.textBody
-                font.pixelSize: 15
+                font.pixelSize: Typography.body
             }
             CodeBlock {
                 visible: section.modelData.hasCode

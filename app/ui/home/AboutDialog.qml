@@ -39,7 +39,7 @@ Dialog {
         padding: 24
         bottomPadding: 0
         color: TokensX.t.textStrong
-        font.pixelSize: 22
+        font.pixelSize: Typography.headline
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -79,7 +79,7 @@ Dialog {
             objectName: "aboutVersion"
             text: qsTr("Version %1").arg(AboutInfo.version)
             color: TokensX.t.textBody
-            font.pixelSize: 14
+            font.pixelSize: Typography.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -87,7 +87,7 @@ Dialog {
             Layout.preferredWidth: 440
             text: qsTr("A course in writing automated tests, one day at a time.")
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -98,7 +98,7 @@ Dialog {
             Layout.preferredWidth: 440
             text: qsTr("Your progress and code drafts are kept in this folder:")
             color: TokensX.t.textBody
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -107,8 +107,8 @@ Dialog {
             objectName: "aboutDataFolder"
             Layout.preferredWidth: 440
             text: root.dataFolder
-            font.family: UiSupport.monoFamily
-            font.pixelSize: 13
+            font.family: AppFonts.monoFamily
+            font.pixelSize: Typography.caption
             color: TokensX.t.textStrong
             wrapMode: Text.WrapAnywhere
         }
@@ -118,7 +118,7 @@ Dialog {
             text: qsTr("Open folder")
             onClicked: {
                 if (!AboutInfo.openFolder(root.dataFolder))
-                    UiSupport.showMessage(qsTr("The folder could not be opened. Its path is shown above."), 4000)
+                    Messages.show(qsTr("The folder could not be opened. Its path is shown above."), 4000)
             }
         }
 
@@ -128,7 +128,7 @@ Dialog {
             Layout.preferredWidth: 440
             text: qsTr("Quorvel Path is free software, published under the %1.").arg(AboutInfo.licence)
             color: TokensX.t.textBody
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -164,7 +164,7 @@ Dialog {
                         : ""
                     color: root.checkState === "failed" ? TokensX.t.error
                          : root.checkState === "latest" ? TokensX.t.success : TokensX.t.textMuted
-                    font.pixelSize: 13
+                    font.pixelSize: Typography.caption
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -55,7 +55,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Quorvel Path"
                     color: TokensX.t.textStrong
-                    font.pixelSize: 22
+                    font.pixelSize: Typography.headline
                     font.weight: 600
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
@@ -86,7 +86,7 @@ Rectangle {
             Text {
                 text: qsTr("%1 days · beginner to advanced · free").arg(dayList.dayCount)
                 color: TokensX.t.textMuted
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -110,7 +110,7 @@ Rectangle {
                 objectName: "countLine"
                 text: qsTr("%1 of %2 days completed").arg(dayList.progress.doneCount).arg(dayList.dayCount)
                 color: TokensX.t.textBody
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -119,7 +119,7 @@ Rectangle {
                 visible: !dayList.progress.hasNext
                 text: qsTr("All days completed. Well done!")
                 color: TokensX.t.success
-                font.pixelSize: 14
+                font.pixelSize: Typography.label
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

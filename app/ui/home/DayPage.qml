@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -24,7 +25,7 @@ Page {
                 Layout.fillWidth: true
                 text: qsTr("Day %1").arg(page.appState.selected)
                 color: TokensX.t.textStrong
-                font.pixelSize: 20
+                font.pixelSize: Typography.titleLarge
                 elide: Text.ElideRight
                 Accessible.role: Accessible.Heading
                 Accessible.name: text

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QuorvelPath
@@ -82,7 +83,7 @@ T.ItemDelegate {
                 visible: !tile.done
                 text: tile.number
                 color: TokensX.t.accent
-                font.pixelSize: 12
+                font.pixelSize: Typography.small
                 Accessible.ignored: true
             }
         }
@@ -96,7 +97,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: tile.title
                 color: TokensX.t.textStrong
-                font.pixelSize: 14
+                font.pixelSize: Typography.label
                 elide: Text.ElideRight
                 Accessible.ignored: true
             }
@@ -104,7 +105,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: tile.subtitle
                 color: TokensX.t.textMuted
-                font.pixelSize: 12
+                font.pixelSize: Typography.small
                 elide: Text.ElideRight
                 Accessible.ignored: true
             }

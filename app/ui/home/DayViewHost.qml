@@ -1,22 +1,20 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
-// Holds the day view of the selected day: a fresh one whenever another day is selected,
-// the same one while the selection stays.
+// Holds the day view of the selected day: a fresh one for each selected day (the state announces
+// a selection only when the day changes), none while inactive.
 Item {
     id: host
     required property AppState appState
     property bool active: true
-    property int shownDay: appState.selected
-    onShownDayChanged: {
-        loader.active = false
-        loader.active = Qt.binding(() => host.active)
-    }
 
-    Loader {
-        id: loader
-        anchors.fill: parent
-        active: host.active
-        sourceComponent: DayView { appState: host.appState }
+    Repeater {
+        model: host.active ? [host.appState.selected] : []
+        DayView {
+            width: host.width
+            height: host.height
+            appState: host.appState
+        }
     }
 }

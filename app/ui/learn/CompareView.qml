@@ -62,7 +62,8 @@ Column {
         spacing: 8
         Repeater {
             model: [qsTr("Your code"), qsTr("Reference solution")]
-            TaskLabel {
+            Heading {
+                level: 2
                 required property string modelData
                 width: (view.width - 8) / 2
                 text: modelData
@@ -178,7 +179,7 @@ Column {
             text: cell.number > 0 ? cell.number : ""
             horizontalAlignment: Text.AlignRight
             color: TokensX.t.textMuted
-            font.family: UiSupport.monoFamily
+            font.family: AppFonts.monoFamily
             font.pointSize: 12 * 0.75
             topPadding: 2
             Accessible.ignored: true
@@ -191,7 +192,7 @@ Column {
             textFormat: Text.RichText
             wrapMode: Text.WrapAnywhere
             color: TokensX.t.codeText
-            font.family: UiSupport.monoFamily
+            font.family: AppFonts.monoFamily
             font.pointSize: 12.5 * 0.75
             topPadding: 2
             bottomPadding: 2

@@ -61,7 +61,7 @@ SubPage {
         }
 
         // Days done per level
-        PracticeHeading { text: qsTr("Days done per level") }
+        Heading { text: qsTr("Days done per level") }
         Column {
             id: levels
             width: parent.width
@@ -99,7 +99,7 @@ SubPage {
         }
 
         // Quiz best scores, a bar per day
-        PracticeHeading { text: qsTr("Quiz best scores") }
+        Heading { text: qsTr("Quiz best scores") }
         Flow {
             objectName: "scoreBars"
             width: parent.width
@@ -141,7 +141,7 @@ SubPage {
         }
 
         // Tasks solved
-        PracticeHeading { text: qsTr("Practice tasks") }
+        Heading { text: qsTr("Practice tasks") }
         Column {
             width: parent.width
             spacing: 6
@@ -161,7 +161,7 @@ SubPage {
         }
 
         // Review cards per box
-        PracticeHeading { text: qsTr("Cards in review") }
+        Heading { text: qsTr("Cards in review") }
         Text {
             visible: page.learning.deckSize === 0
             text: qsTr("No cards: questions you miss come back here for review.")

@@ -10,33 +10,21 @@ Column {
     required property var day
     property bool showCompare: false
 
-    // The day whose code the editor holds, fixed when the text was read.
-    property var loadedDay: null
-
-    function load() {
-        if (!day || loadedDay === day.number)
-            return
-        loadedDay = null
-        editor.text = appState.projectDraft(day.number)
-        editor.applyLineHeight()
-        loadedDay = day.number
-        showCompare = false
-    }
-    Component.onCompleted: load()
-    onDayChanged: if (loadedDay !== null) load()
+    // Another day's code: the comparison starts hidden.
+    function reset() { showCompare = false }
 
     spacing: 12
 
-    TaskLabel { text: qsTr("Your code") }
+    Heading { level: 2; text: qsTr("Your code") }
     TaskEditor {
         id: editor
         objectName: "projectEditor"
         width: work.width
         placeholderText: qsTr("Write your solution here (it's saved automatically), then run it with npx quorvel test.")
-        onTextChanged: {
-            if (work.loadedDay !== null)
-                work.appState.saveProjectDraft(work.loadedDay, UiSupport.exactText(editor.area))
-        }
+        appState: work.appState
+        day: work.day ? work.day.number : 0
+        project: true
+        onLoaded: work.reset()
     }
     OutlinedButton {
         objectName: "projectCompareButton"
@@ -48,7 +36,7 @@ Column {
         objectName: "projectCompare"
         visible: work.showCompare
         width: work.width
-        draft: work.showCompare ? editor.text : ""
+        draft: work.showCompare ? editor.exactText : ""
         reference: work.showCompare && work.day ? work.day.exercise.solution : ""
     }
 }

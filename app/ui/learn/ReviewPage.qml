@@ -74,7 +74,7 @@ SubPage {
             visible: page.finished
             width: parent.width
             spacing: 8
-            PracticeHeading {
+            Heading {
                 text: page.cards.length > 0 ? qsTr("Review done") : qsTr("Nothing to review")
             }
             Text {

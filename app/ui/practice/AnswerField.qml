@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QuorvelPath
@@ -22,7 +23,7 @@ T.TextField {
     color: TokensX.t.textBody
     selectionColor: TokensX.t.accent
     selectedTextColor: TokensX.t.surface
-    font.family: UiSupport.monoFamily
+    font.family: AppFonts.monoFamily
     font.pointSize: 13.5 * 0.75
     selectByMouse: true
 

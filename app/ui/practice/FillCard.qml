@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QuorvelPath
@@ -57,7 +58,7 @@ Item {
             width: content.innerWidth
             text: card.n + ". " + card.fill.prompt
             color: TokensX.t.textStrong
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
@@ -111,7 +112,7 @@ Item {
                     : card.hint !== "" ? card.hint
                     : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
@@ -127,7 +128,7 @@ Item {
                 width: parent.width
                 text: qsTr("Answer: ") + card.fill.firstAnswer
                 color: TokensX.t.success
-                font.family: UiSupport.monoFamily
+                font.family: AppFonts.monoFamily
                 font.pointSize: 13.5 * 0.75
                 lineHeight: 1.45
                 wrapMode: Text.Wrap
@@ -140,7 +141,7 @@ Item {
                 width: parent.width
                 text: card.fill.why
                 color: TokensX.t.textMuted
-                font.pixelSize: 13
+                font.pixelSize: Typography.caption
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

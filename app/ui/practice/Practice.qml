@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import QuorvelPath
 
 // The practice page of one day: the quiz, the fill-in block, the task cards and the mini project.
-// Its own state (the picked answers and the solution switch) lives as long as the page: the day
+// Its own state (the quiz attempt and the solution switch) lives as long as the page: the day
 // view keeps the page alive across tab switches and makes a new one for another day.
 PageColumn {
     id: practice
@@ -13,72 +13,20 @@ PageColumn {
     required property var day
     required property AppState appState
 
-    // The day the page was built for. It changes only when a day with another number arrives, so
-    // a notification that hands over the same day again keeps every answer and card.
-    property var shownDay: null
-    // Per question, the index of the picked option, or -1 while unanswered.
-    property var picked: []
-    // Per question, the order its options are shown in (option indices); empty: the course's.
-    property var orders: []
     property bool showSolution: false
+    readonly property alias attempt: attempt
 
-    readonly property int total: picked.length
-    readonly property int answered: picked.filter(p => p >= 0).length
-    readonly property int score: scoreOf(picked)
-
-    // The number of questions whose picked option is the right one.
-    function scoreOf(list) {
-        const quiz = shownDay ? shownDay.quiz : []
-        let right = 0
-        for (let q = 0; q < list.length && q < quiz.length; ++q) {
-            if (list[q] >= 0 && list[q] === quiz[q].answer)
-                ++right
-        }
-        return right
+    QuizAttempt {
+        id: attempt
+        appState: practice.appState
+        day: practice.day
     }
-
-    // Records the answer to question q. A question is answered once; the pick that answers the
-    // last open question hands the score to the state, once per complete pass.
-    function pick(q, option) {
-        if (q < 0 || q >= picked.length || picked[q] >= 0)
-            return
-        const next = picked.slice()
-        next[q] = option
-        picked = next
-        appState.learning.answerQuiz(shownDay.number, q, option === shownDay.quiz[q].answer)
-        if (next.every(p => p >= 0))
-            appState.saveScore(shownDay.number, scoreOf(next))
-    }
-
-    // A new pass: every question open again, each with its options in a new order.
-    function retry() {
-        picked = new Array(picked.length).fill(-1)
-        const quiz = shownDay ? shownDay.quiz : []
-        orders = quiz.map((q, i) => appState.learning.shuffledOrder(q.options.length, orders[i] ?? []))
-    }
-
-    // Opens again only the questions answered wrong; the right answers stay.
-    function retryMissed() {
-        const quiz = shownDay ? shownDay.quiz : []
-        picked = picked.map((p, q) => p >= 0 && q < quiz.length && p !== quiz[q].answer ? -1 : p)
-    }
-
-    function adoptDay() {
-        if (!day || (shownDay && shownDay.number === day.number))
-            return
-        shownDay = day
-        picked = new Array(day.quiz.length).fill(-1)
-        orders = []
-        showSolution = false
-    }
-    onDayChanged: adoptDay()
-    Component.onCompleted: adoptDay()
 
     // Quiz
     RowLayout {
         width: parent.width
         spacing: 12
-        PracticeHeading {
+        Heading {
             Layout.fillWidth: true
             Layout.minimumHeight: 40 // as high as "Retry", shown or not
             verticalAlignment: Text.AlignVCenter
@@ -86,24 +34,24 @@ PageColumn {
         }
         Text {
             objectName: "quizStatus"
-            text: practice.answered === practice.total
-                  ? qsTr("Score %1/%2").arg(practice.score).arg(practice.total)
-                  : qsTr("%1/%2 answered").arg(practice.answered).arg(practice.total)
+            text: attempt.complete
+                  ? qsTr("Score %1/%2").arg(attempt.score).arg(attempt.total)
+                  : qsTr("%1/%2 answered").arg(attempt.answered).arg(attempt.total)
             color: TokensX.t.textMuted
-            font.pixelSize: 14
+            font.pixelSize: Typography.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         TextButton {
             objectName: "retryButton"
-            visible: practice.answered > 0
+            visible: attempt.answered > 0
             text: qsTr("Retry")
-            onClicked: practice.retry()
+            onClicked: attempt.retry()
         }
     }
 
     Repeater {
-        model: practice.shownDay ? practice.shownDay.quiz : []
+        model: practice.day ? practice.day.quiz : []
         QuizCard {
             required property var modelData
             required property int index
@@ -111,22 +59,22 @@ PageColumn {
             width: parent.width
             n: index + 1
             quiz: modelData
-            picked: practice.picked[index] ?? -1
-            order: practice.orders[index] ?? []
-            onPick: option => practice.pick(index, option)
+            picked: attempt.picks[index] ?? -1
+            order: attempt.orders.length >= 0 ? attempt.orderOf(index) : []
+            onPick: option => attempt.pick(index, option)
         }
     }
 
     QuizSummary {
         objectName: "quizSummary"
-        visible: practice.total > 0 && practice.answered === practice.total
+        visible: attempt.total > 0 && attempt.complete
         width: parent.width
-        quiz: practice.shownDay ? practice.shownDay.quiz : []
-        picks: practice.picked
-        best: practice.shownDay && practice.appState && practice.appState.progress.hasBest(practice.shownDay.number)
-              ? practice.appState.progress.best(practice.shownDay.number) : -1
-        onRetryMissed: practice.retryMissed()
-        onRetryAll: practice.retry()
+        quiz: practice.day ? practice.day.quiz : []
+        picks: attempt.picks
+        best: practice.day && practice.appState && practice.appState.progress.hasBest(practice.day.number)
+              ? practice.appState.progress.best(practice.day.number) : -1
+        onRetryMissed: attempt.retryMissed()
+        onRetryAll: attempt.retry()
     }
 
     // Fill in the code
@@ -135,12 +83,12 @@ PageColumn {
         visible: fills.count > 0
         width: parent.width
         spacing: 4
-        PracticeHeading { text: qsTr("Fill in the code") }
+        Heading { text: qsTr("Fill in the code") }
         Text {
             width: parent.width
             text: qsTr("Type the missing code, then press Check.")
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -148,7 +96,7 @@ PageColumn {
     }
     Repeater {
         id: fills
-        model: practice.shownDay ? practice.shownDay.fill : []
+        model: practice.day ? practice.day.fill : []
         FillCard {
             required property var modelData
             required property int index
@@ -157,34 +105,34 @@ PageColumn {
             n: index + 1
             fill: modelData
             learning: practice.appState?.learning ?? null
-            dayNumber: practice.shownDay ? practice.shownDay.number : 0
+            dayNumber: practice.day ? practice.day.number : 0
             fillIndex: index
         }
     }
 
     // Practice tasks
     Repeater {
-        model: practice.shownDay ? practice.shownDay.tasks.length : 0
+        model: practice.day ? practice.day.tasks.length : 0
         TaskCard {
             objectName: "taskCard" + index
             width: parent.width
             appState: practice.appState
-            day: practice.shownDay
+            day: practice.day
         }
     }
 
     // Mini project
     Column {
         id: project
-        readonly property var exercise: practice.shownDay ? practice.shownDay.exercise : null
+        readonly property var exercise: practice.day ? practice.day.exercise : null
         width: parent.width
         spacing: 12
-        PracticeHeading { text: qsTr("Mini project") }
+        Heading { text: qsTr("Mini project") }
         SelectableText {
             width: parent.width
             text: project.exercise ? project.exercise.task : ""
             color: TokensX.t.textBody
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
         }
         Column {
             width: parent.width
@@ -197,7 +145,7 @@ PageColumn {
                     width: parent.width
                     text: (index + 1) + ". " + modelData
                     color: TokensX.t.textBody
-                    font.pixelSize: 15
+                    font.pixelSize: Typography.body
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -219,7 +167,7 @@ PageColumn {
         ProjectWork {
             width: parent.width
             appState: practice.appState
-            day: practice.shownDay
+            day: practice.day
         }
     }
 }

@@ -33,7 +33,7 @@ Item {
             width: content.width - 2 * content.padding
             text: card.n + ". " + card.quiz.q
             color: TokensX.t.textStrong
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
@@ -73,7 +73,7 @@ Item {
             width: content.width - 2 * content.padding
             text: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QuorvelPath
@@ -58,7 +59,7 @@ T.AbstractButton {
     contentItem: Text {
         text: option.text
         color: option.textColor
-        font.pixelSize: 15
+        font.pixelSize: Typography.body
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.ignored: true

@@ -23,32 +23,10 @@ Item {
     property bool showSolution: false
     readonly property alias editor: editor
 
-    // The task whose draft the editor holds, fixed when the text was read.
-    property var draftDay: null
-    property int draftIndex: -1
-
     function setTicked(item, on) {
         const rest = checked.filter(i => i !== item)
         checked = on ? rest.concat([item]) : rest
     }
-
-    // Reads the stored draft into the editor, once per task.
-    function loadDraft() {
-        if (draftDay === day.number && draftIndex === index)
-            return
-        draftDay = null
-        const text = appState.draft(day.number, index)
-        editor.text = text
-        editor.applyLineHeight()
-        draftIndex = index
-        draftDay = day.number
-        checked = []
-        showHints = false
-        showSolution = false
-    }
-    Component.onCompleted: loadDraft()
-    onDayChanged: if (draftDay !== null) loadDraft()
-    onIndexChanged: if (draftDay !== null) loadDraft()
 
     implicitWidth: 400
     implicitHeight: content.implicitHeight
@@ -65,16 +43,10 @@ Item {
         RowLayout {
             width: content.innerWidth
             spacing: 8
-            Text {
+            Heading {
                 objectName: "taskTitle"
                 Layout.fillWidth: true
                 text: qsTr("Practice task %1: %2").arg(card.index + 1).arg(card.task.title)
-                color: TokensX.t.textStrong
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             Icon {
                 objectName: "solvedMark"
@@ -91,10 +63,10 @@ Item {
             width: content.innerWidth
             text: card.task.scenario
             color: TokensX.t.textBody
-            font.pixelSize: 15
+            font.pixelSize: Typography.body
         }
 
-        TaskLabel { text: qsTr("Steps") }
+        Heading { level: 2; text: qsTr("Steps") }
         Column {
             width: content.innerWidth
             spacing: 6
@@ -106,7 +78,7 @@ Item {
                     width: content.innerWidth
                     text: (index + 1) + ". " + modelData
                     color: TokensX.t.textBody
-                    font.pixelSize: 15
+                    font.pixelSize: Typography.body
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -114,20 +86,24 @@ Item {
             }
         }
 
-        TaskLabel { text: qsTr("Your code") }
+        Heading { level: 2; text: qsTr("Your code") }
         TaskEditor {
             id: editor
             objectName: "editor"
             width: content.innerWidth
             placeholderText: qsTr("Write your solution here (it's saved automatically), then run it with npx quorvel test.")
-            // Every change of the text is handed to the store at once, unchanged.
-            onTextChanged: {
-                if (card.draftDay !== null)
-                    card.appState.saveDraft(card.draftDay, card.draftIndex, UiSupport.exactText(editor.area))
+            appState: card.appState
+            day: card.day.number
+            index: card.index
+            // Another task's draft: the card's own switches start afresh.
+            onLoaded: {
+                card.checked = []
+                card.showHints = false
+                card.showSolution = false
             }
         }
 
-        TaskLabel { text: qsTr("Check your work") }
+        Heading { level: 2; text: qsTr("Check your work") }
         Column {
             width: content.innerWidth
             Repeater {
@@ -189,7 +165,7 @@ Item {
                     width: content.innerWidth
                     text: "• " + modelData
                     color: TokensX.t.textBody
-                    font.pixelSize: 15
+                    font.pixelSize: Typography.body
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -202,7 +178,7 @@ Item {
             objectName: "referenceCompare"
             visible: card.showSolution
             width: content.innerWidth
-            draft: card.showSolution ? editor.text : ""
+            draft: card.showSolution ? editor.exactText : ""
             reference: card.showSolution ? card.task.solution : ""
         }
     }

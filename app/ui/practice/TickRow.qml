@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QuorvelPath
@@ -36,7 +37,7 @@ CheckBox {
         leftPadding: row.indicator.width + row.spacing
         text: row.text
         color: TokensX.t.textBody
-        font.pixelSize: 15
+        font.pixelSize: Typography.body
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.ignored: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -8,11 +9,11 @@ import QuorvelPath
 Item {
     id: row
 
+    // The roles of the dialog's step rows.
     property string caption
     // The caption with the download percentage, when there is one.
     property string label: caption
-    // 1 done, 0 running, -1 failed, 2 waiting
-    property int status: 2
+    property int status: StepStatus.Waiting
     property bool showsBar: false
     // A number from 0 to 1, or undefined while the length of the download is unknown.
     property var downloadProgress
@@ -32,14 +33,16 @@ Item {
             implicitHeight: 20
             Icon {
                 anchors.fill: parent
-                visible: row.status !== 0
+                visible: row.status !== StepStatus.Running
                 size: 20
-                name: row.status === 1 ? "check_circle" : row.status === -1 ? "error" : "radio_button_unchecked"
-                color: row.status === 1 ? TokensX.t.success : row.status === -1 ? TokensX.t.error : TokensX.t.textMuted
+                name: row.status === StepStatus.Done ? "check_circle"
+                    : row.status === StepStatus.Failed ? "error" : "radio_button_unchecked"
+                color: row.status === StepStatus.Done ? TokensX.t.success
+                     : row.status === StepStatus.Failed ? TokensX.t.error : TokensX.t.textMuted
             }
             StepSpinner {
                 anchors.centerIn: parent
-                visible: row.status === 0
+                visible: row.status === StepStatus.Running
                 running: visible
             }
         }
@@ -49,7 +52,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: row.label
-                color: row.status === 2 ? TokensX.t.textMuted : TokensX.t.textBody
+                color: row.status === StepStatus.Waiting ? TokensX.t.textMuted : TokensX.t.textBody
             }
             ProgressBar {
                 Layout.fillWidth: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -13,7 +14,7 @@ Item {
     implicitWidth: 16
     implicitHeight: 16
     Accessible.role: Accessible.Indicator
-    Accessible.name: "In progress"
+    Accessible.name: qsTr("In progress")
 
     Canvas {
         id: arc

@@ -36,7 +36,7 @@ Dialog {
         padding: 24
         bottomPadding: 0
         color: TokensX.t.textStrong
-        font.pixelSize: 22
+        font.pixelSize: Typography.headline
     }
 
     UpdateDialogState {
@@ -58,7 +58,7 @@ Dialog {
             Layout.preferredWidth: 420
             text: session.intro
             color: TokensX.t.textMuted
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
         }
         Text {
@@ -76,13 +76,12 @@ Dialog {
             Repeater {
                 model: session.rows
                 delegate: StepRow {
-                    required property var modelData
+                    required caption
+                    required label
+                    required status
+                    required showsBar
+                    required downloadProgress
                     Layout.preferredWidth: 420
-                    caption: modelData.caption
-                    label: modelData.label
-                    status: modelData.status
-                    showsBar: modelData.showsBar
-                    downloadProgress: modelData.downloadProgress
                 }
             }
         }
@@ -91,7 +90,7 @@ Dialog {
             visible: session.failed && session.errorText !== ""
             text: session.errorText
             color: TokensX.t.error
-            font.pixelSize: 13
+            font.pixelSize: Typography.caption
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
@@ -109,7 +108,7 @@ Dialog {
             anchors.top: parent.top
             spacing: 8
             TextButton {
-                text: "Later"
+                text: qsTr("Later")
                 onClicked: root.close()
             }
             FilledButton {

@@ -72,7 +72,7 @@ Item {
             tap(p, 1, 1)
             tap(p, 2, 0)
             mouseClick(fixture.find(p.page, "retryMissedButton"))
-            compare(p.page.picked, [1, -1, -1])
+            compare(p.page.attempt.picks, [1, -1, -1])
             verify(!fixture.find(p.page, "quizSummary").visible)
             compare(text(p, "quizStatus"), "1/3 answered")
             tap(p, 1, 0)
@@ -90,7 +90,7 @@ Item {
             tap(p, 1, 0)
             tap(p, 2, 2)
             mouseClick(fixture.find(p.page, "retryAllButton"))
-            compare(p.page.picked, [-1, -1, -1])
+            compare(p.page.attempt.picks, [-1, -1, -1])
             for (let q = 0; q < 3; ++q) {
                 const order = shownOrder(p, q)
                 compare(order.slice().sort(), q === 1 ? [0, 1] : [0, 1, 2], "a permutation")

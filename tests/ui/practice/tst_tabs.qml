@@ -57,7 +57,7 @@ Item {
         function test_stateSurvivesTabSwitchesAndNotifications() {
             const { state, host } = makeHost()
             const page = practicePage(host)
-            page.pick(0, 2)
+            page.attempt.pick(0, 2)
             page.showSolution = true
             const fill = fixture.find(host, "fillCard0")
             fill.answer.text = "foo()"
@@ -72,7 +72,7 @@ Item {
             openTab(host, "Practice")
 
             compare(findChild(host, "practicePage"), page, "the same page")
-            compare(page.picked, [2, -1, -1])
+            compare(page.attempt.picks, [2, -1, -1])
             verify(page.showSolution)
             compare(fill.answer.text, "foo()")
             compare(fill.result, true)
@@ -84,9 +84,9 @@ Item {
         function test_anotherDayStartsAfresh() {
             const { state, host } = makeHost()
             let page = practicePage(host)
-            page.pick(0, 1)
-            page.pick(1, 0)
-            page.pick(2, 2)
+            page.attempt.pick(0, 1)
+            page.attempt.pick(1, 0)
+            page.attempt.pick(2, 2)
             compare(state.progress.best(1), 3)
             const fill = fixture.find(host, "fillCard0")
             fill.answer.text = "foo()"
@@ -100,7 +100,7 @@ Item {
             compare(fixture.find(host, "tabs").currentIndex, 0, "the new day opens on its lesson")
             state.select(1)
             page = practicePage(host)
-            compare(page.picked, [-1, -1, -1], "every question is unanswered again")
+            compare(page.attempt.picks, [-1, -1, -1], "every question is unanswered again")
             verify(!page.showSolution)
             compare(fixture.find(host, "fillCard0").answer.text, "")
             compare(fixture.find(host, "fillCard0").result, null)
@@ -111,11 +111,11 @@ Item {
         function test_selectingTheSameDayAgainKeepsThePage() {
             const { state, host } = makeHost()
             const page = practicePage(host)
-            page.pick(1, 1)
+            page.attempt.pick(1, 1)
             const task = fixture.find(host, "taskCard0")
             press(fixture.find(task, "tick2"))
             state.select(1)
-            compare(page.picked, [-1, 1, -1])
+            compare(page.attempt.picks, [-1, 1, -1])
             compare(fixture.find(host, "taskCard0"), task)
             compare(task.checked, [2])
         }

@@ -1,7 +1,7 @@
 // Runs the tst_*.qml files of this folder with the application module importable and a helper
 // that makes updateInfo values and temporary folders.
 #include "core/json.h"
-#include "update/qmlupdate.h"
+#include "ui/update/qmlupdate.h"
 
 #include <QDir>
 #include <QFile>

@@ -43,7 +43,7 @@ Item {
             return out
         }
         function texts(item) {
-            return all(item, (o) => o.visible && o instanceof Text && o.text !== "" && o.font.family !== UiSupport.iconFamily)
+            return all(item, (o) => o.visible && o instanceof Text && o.text !== "" && o.font.family !== AppFonts.iconFamily)
         }
         function textItem(item, text) {
             const found = all(item, (o) => o instanceof Text && o.text === text)

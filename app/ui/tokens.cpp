@@ -1,4 +1,4 @@
-#include "theme/theme.h"
+#include "ui/tokens.h"
 
 #include "theme/systemcolorscheme.h"
 
@@ -57,21 +57,18 @@ Theme buildTheme(bool dark)
     return theme;
 }
 
-TokensX::TokensX(QObject* parent) : QObject(parent), from_(buildTheme(false)), to_(from_)
+TokensX::TokensX(ColorSchemeWatcher* watcher, QObject* parent)
+    : QObject(parent), from_(buildTheme(false)), to_(from_), animation_(new QVariantAnimation(this)), watcher_(watcher)
 {
-    animation_.setDuration(kThemeSwitchMs);
-    animation_.setStartValue(0.0);
-    animation_.setEndValue(1.0);
-    animation_.setEasingCurve(QEasingCurve::Linear);
-    connect(&animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setFraction(v.toDouble()); });
+    animation_->setDuration(kThemeSwitchMs);
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(1.0);
+    animation_->setEasingCurve(QEasingCurve::Linear);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFraction(v.toDouble()); });
 
-    system_ = new SystemColorScheme(this);
-    connect(system_, &SystemColorScheme::darkChanged, this, [this] {
-        if (followSystem_)
-            switchTo(system_->dark(), true);
-    });
-    if (system_->dark())
+    watcher_->setParent(this);
+    connect(watcher_, &ColorSchemeWatcher::darkChanged, this, [this] { switchTo(watcher_->dark(), true); });
+    if (watcher_->dark())
         switchTo(true, false);
 }
 
@@ -79,7 +76,7 @@ TokensX::~TokensX() = default;
 
 TokensX* TokensX::create(QQmlEngine*, QJSEngine*)
 {
-    return new TokensX;
+    return new TokensX(new SystemColorScheme);
 }
 
 SchemeColors TokensX::scheme() const
@@ -93,27 +90,17 @@ void TokensX::switchTo(bool dark, bool animate)
 {
     if (dark == to_.dark && fraction_ >= 1.0)
         return;
-    animation_.stop();
+    animation_->stop();
     from_ = to_;
     to_ = buildTheme(dark);
     emit darkChanged();
     if (animate) {
         fraction_ = 0.0;
-        animation_.start();
+        animation_->start();
     } else {
         fraction_ = 1.0;
     }
     emit changed();
-}
-
-void TokensX::setFollowSystem(bool follow)
-{
-    if (follow == followSystem_)
-        return;
-    followSystem_ = follow;
-    emit followSystemChanged();
-    if (follow)
-        switchTo(system_->dark(), true);
 }
 
 void TokensX::setFraction(double f)

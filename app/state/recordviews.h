@@ -19,7 +19,22 @@ using Course = std::shared_ptr<const std::vector<Day>>;
 QString qs(const std::string& text);
 QVariantList qsList(const std::vector<std::string>& texts);
 
-class SectionRef {
+// What every view holds: the record it shows (null in a default-made view) and a share of the
+// course it lies in.
+template <typename Record>
+class RecordView {
+public:
+    RecordView() = default;
+    RecordView(Course course, const Record* record) : course_(std::move(course)), r_(record) {}
+    // The record shown, for C++ callers (the review deck, near-miss hints).
+    const Record* record() const { return r_; }
+
+protected:
+    Course course_;
+    const Record* r_ = nullptr;
+};
+
+class SectionRef : public RecordView<Section> {
     Q_GADGET
     QML_VALUE_TYPE(section)
     Q_PROPERTY(QString h READ h CONSTANT)
@@ -27,19 +42,14 @@ class SectionRef {
     Q_PROPERTY(bool hasCode READ hasCode CONSTANT)
     Q_PROPERTY(QString code READ code CONSTANT)
 public:
-    SectionRef() = default;
-    SectionRef(Course c, const Section* s) : course_(std::move(c)), s_(s) {}
-    QString h() const { return s_ ? qs(s_->h) : QString(); }
-    QString p() const { return s_ ? qs(s_->p) : QString(); }
-    bool hasCode() const { return s_ && s_->code.has_value(); }
-    QString code() const { return hasCode() ? qs(*s_->code) : QString(); }
-
-private:
-    Course course_;
-    const Section* s_ = nullptr;
+    using RecordView::RecordView;
+    QString h() const { return r_ ? qs(r_->h) : QString(); }
+    QString p() const { return r_ ? qs(r_->p) : QString(); }
+    bool hasCode() const { return r_ && r_->code.has_value(); }
+    QString code() const { return hasCode() ? qs(*r_->code) : QString(); }
 };
 
-class QuizRef {
+class QuizRef : public RecordView<Quiz> {
     Q_GADGET
     QML_VALUE_TYPE(quiz)
     Q_PROPERTY(QString q READ q CONSTANT)
@@ -47,19 +57,14 @@ class QuizRef {
     Q_PROPERTY(QVariantList options READ options CONSTANT)
     Q_PROPERTY(qint64 answer READ answer CONSTANT)
 public:
-    QuizRef() = default;
-    QuizRef(Course c, const Quiz* q) : course_(std::move(c)), q_(q) {}
-    QString q() const { return q_ ? qs(q_->q) : QString(); }
-    QString why() const { return q_ ? qs(q_->why) : QString(); }
-    QVariantList options() const { return q_ ? qsList(q_->options) : QVariantList(); }
-    qint64 answer() const { return q_ ? q_->answer : -1; }
-
-private:
-    Course course_;
-    const Quiz* q_ = nullptr;
+    using RecordView::RecordView;
+    QString q() const { return r_ ? qs(r_->q) : QString(); }
+    QString why() const { return r_ ? qs(r_->why) : QString(); }
+    QVariantList options() const { return r_ ? qsList(r_->options) : QVariantList(); }
+    qint64 answer() const { return r_ ? r_->answer : -1; }
 };
 
-class FillRef {
+class FillRef : public RecordView<Fill> {
     Q_GADGET
     QML_VALUE_TYPE(fill)
     Q_PROPERTY(QString prompt READ prompt CONSTANT)
@@ -67,40 +72,29 @@ class FillRef {
     Q_PROPERTY(QString why READ why CONSTANT)
     Q_PROPERTY(QString firstAnswer READ firstAnswer CONSTANT)
 public:
-    FillRef() = default;
-    FillRef(Course c, const Fill* f) : course_(std::move(c)), f_(f) {}
-    QString prompt() const { return f_ ? qs(f_->prompt) : QString(); }
-    QString code() const { return f_ ? qs(f_->code) : QString(); }
-    QString why() const { return f_ ? qs(f_->why) : QString(); }
+    using RecordView::RecordView;
+    QString prompt() const { return r_ ? qs(r_->prompt) : QString(); }
+    QString code() const { return r_ ? qs(r_->code) : QString(); }
+    QString why() const { return r_ ? qs(r_->why) : QString(); }
     // The answer revealed on request; empty when the exercise has none.
-    QString firstAnswer() const { return f_ && !f_->answers.empty() ? qs(f_->answers.front()) : QString(); }
-    Q_INVOKABLE bool check(const QString& typed) const { return f_ && f_->check(typed.toStdString()); }
-    const Fill* get() const { return f_; }
-
-private:
-    Course course_;
-    const Fill* f_ = nullptr;
+    QString firstAnswer() const { return r_ && !r_->answers.empty() ? qs(r_->answers.front()) : QString(); }
+    Q_INVOKABLE bool check(const QString& typed) const { return r_ && r_->check(typed.toStdString()); }
 };
 
-class ExerciseRef {
+class ExerciseRef : public RecordView<Exercise> {
     Q_GADGET
     QML_VALUE_TYPE(exercise)
     Q_PROPERTY(QString task READ task CONSTANT)
     Q_PROPERTY(QString solution READ solution CONSTANT)
     Q_PROPERTY(QVariantList steps READ steps CONSTANT)
 public:
-    ExerciseRef() = default;
-    ExerciseRef(Course c, const Exercise* e) : course_(std::move(c)), e_(e) {}
-    QString task() const { return e_ ? qs(e_->task) : QString(); }
-    QString solution() const { return e_ ? qs(e_->solution) : QString(); }
-    QVariantList steps() const { return e_ ? qsList(e_->steps) : QVariantList(); }
-
-private:
-    Course course_;
-    const Exercise* e_ = nullptr;
+    using RecordView::RecordView;
+    QString task() const { return r_ ? qs(r_->task) : QString(); }
+    QString solution() const { return r_ ? qs(r_->solution) : QString(); }
+    QVariantList steps() const { return r_ ? qsList(r_->steps) : QVariantList(); }
 };
 
-class TaskRef {
+class TaskRef : public RecordView<Task> {
     Q_GADGET
     QML_VALUE_TYPE(task)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -110,21 +104,16 @@ class TaskRef {
     Q_PROPERTY(QVariantList hints READ hints CONSTANT)
     Q_PROPERTY(QVariantList checks READ checks CONSTANT)
 public:
-    TaskRef() = default;
-    TaskRef(Course c, const Task* t) : course_(std::move(c)), t_(t) {}
-    QString title() const { return t_ ? qs(t_->title) : QString(); }
-    QString scenario() const { return t_ ? qs(t_->scenario) : QString(); }
-    QString solution() const { return t_ ? qs(t_->solution) : QString(); }
-    QVariantList steps() const { return t_ ? qsList(t_->steps) : QVariantList(); }
-    QVariantList hints() const { return t_ ? qsList(t_->hints) : QVariantList(); }
-    QVariantList checks() const { return t_ ? qsList(t_->checks) : QVariantList(); }
-
-private:
-    Course course_;
-    const Task* t_ = nullptr;
+    using RecordView::RecordView;
+    QString title() const { return r_ ? qs(r_->title) : QString(); }
+    QString scenario() const { return r_ ? qs(r_->scenario) : QString(); }
+    QString solution() const { return r_ ? qs(r_->solution) : QString(); }
+    QVariantList steps() const { return r_ ? qsList(r_->steps) : QVariantList(); }
+    QVariantList hints() const { return r_ ? qsList(r_->hints) : QVariantList(); }
+    QVariantList checks() const { return r_ ? qsList(r_->checks) : QVariantList(); }
 };
 
-class DayRef {
+class DayRef : public RecordView<Day> {
     Q_GADGET
     QML_VALUE_TYPE(day)
     Q_PROPERTY(bool valid READ valid CONSTANT)
@@ -139,25 +128,22 @@ class DayRef {
     Q_PROPERTY(QVariantList tasks READ tasks CONSTANT)
     Q_PROPERTY(quorvel::ExerciseRef exercise READ exercise CONSTANT)
 public:
-    DayRef() = default;
-    DayRef(Course c, const Day* d) : course_(std::move(c)), d_(d) {}
-    bool valid() const { return d_ != nullptr; }
-    qint64 number() const { return d_ ? d_->day : 0; }
-    qint64 minutes() const { return d_ ? d_->minutes : 0; }
-    QString level() const { return d_ ? qs(d_->level) : QString(); }
-    QString title() const { return d_ ? qs(d_->title) : QString(); }
-    QVariantList topics() const { return d_ ? qsList(d_->topics) : QVariantList(); }
+    using RecordView::RecordView;
+    bool valid() const { return r_ != nullptr; }
+    qint64 number() const { return r_ ? r_->day : 0; }
+    qint64 minutes() const { return r_ ? r_->minutes : 0; }
+    QString level() const { return r_ ? qs(r_->level) : QString(); }
+    QString title() const { return r_ ? qs(r_->title) : QString(); }
+    QVariantList topics() const { return r_ ? qsList(r_->topics) : QVariantList(); }
     QVariantList lesson() const;
     QVariantList quiz() const;
     QVariantList fill() const;
     QVariantList tasks() const;
-    ExerciseRef exercise() const { return d_ ? ExerciseRef(course_, &d_->exercise) : ExerciseRef(); }
-    const Day* get() const { return d_; }
-    bool operator==(const DayRef& o) const { return d_ == o.d_; }
-
-private:
-    Course course_;
-    const Day* d_ = nullptr;
+    ExerciseRef exercise() const { return r_ ? ExerciseRef(course_, &r_->exercise) : ExerciseRef(); }
+    // The number of quiz questions and the right option of question q (-1 past the end).
+    std::size_t quizCount() const { return r_ ? r_->quiz.size() : 0; }
+    qint64 quizAnswer(std::size_t q) const { return r_ && q < r_->quiz.size() ? r_->quiz[q].answer : -1; }
+    bool operator==(const DayRef& o) const { return r_ == o.r_; }
 };
 
 // The progress as QML sees it: readers over one immutable record.
@@ -176,13 +162,14 @@ public:
     qint64 next() const;
     bool hasNext() const;
     Q_INVOKABLE bool isDone(qint64 day) const { return p_.done().contains(day); }
+    // The record shown, for C++ callers (the progress overview).
+    const Progress& record() const { return p_; }
     Q_INVOKABLE bool hasBest(qint64 day) const { return p_.best().get(day).has_value(); }
     Q_INVOKABLE qint64 best(qint64 day) const { return p_.best().get(day).value_or(-1); }
     Q_INVOKABLE bool isTaskSolved(qint64 day, qint64 index) const
     {
         return p_.tasks().contains(Progress::taskKey(day, index));
     }
-    const Progress& get() const { return p_; }
 
 private:
     Course course_;

@@ -1,5 +1,5 @@
 #pragma once
-// Writing and reading whole files in the updater's tests.
+// Writing and reading whole files in the tests.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -23,3 +23,19 @@ inline QByteArray read(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Sets the PATH for as long as it lives, then puts back the one before, also when a check fails
+// half-way.
+class ScopedPath {
+public:
+    explicit ScopedPath(const QByteArray& path) : old_(qgetenv("PATH")) { qputenv("PATH", path); }
+    ~ScopedPath() { qputenv("PATH", old_); }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+    // `folder` in front of the PATH in effect.
+    static QByteArray before(const QString& folder) { return QFile::encodeName(folder) + ':' + qgetenv("PATH"); }
+
+private:
+    QByteArray old_;
+};

@@ -3,9 +3,10 @@ import QtTest
 import QuorvelPath
 
 TestCase {
-    name: "UiSupport"
+    name: "TextSupport"
 
     TextEdit { id: edit }
+    DraftEditor { id: draft; document: edit.textDocument }
 
     function test_exactTextKeepsEveryCharacter_data() {
         return [
@@ -18,12 +19,12 @@ TestCase {
     }
     function test_exactTextKeepsEveryCharacter(data) {
         edit.text = data.text
-        compare(UiSupport.exactText(edit), data.text)
+        compare(draft.text, data.text)
     }
 
     function test_copyPutsTheCodeOnTheClipboardUnchanged() {
         const code = "  line one\n\tline two  \n"
-        UiSupport.copyText(code)
+        Clipboard.copyText(code)
         compare(testSupport.clipboardText(), code)
     }
 }

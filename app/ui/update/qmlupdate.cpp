@@ -1,4 +1,4 @@
-#include "update/qmlupdate.h"
+#include "ui/update/qmlupdate.h"
 
 #include "update/endpoint.h"
 #include "update/fetch.h"

@@ -1,4 +1,4 @@
-#include "state/records.h"
+#include "state/recordviews.h"
 
 namespace quorvel {
 namespace {
@@ -15,10 +15,10 @@ QVariantList refs(const Course& course, const std::vector<T>& items)
 
 } // namespace
 
-QVariantList DayRef::lesson() const { return d_ ? refs<SectionRef>(course_, d_->lesson) : QVariantList(); }
-QVariantList DayRef::quiz() const { return d_ ? refs<QuizRef>(course_, d_->quiz) : QVariantList(); }
-QVariantList DayRef::fill() const { return d_ ? refs<FillRef>(course_, d_->fill) : QVariantList(); }
-QVariantList DayRef::tasks() const { return d_ ? refs<TaskRef>(course_, d_->tasks) : QVariantList(); }
+QVariantList DayRef::lesson() const { return r_ ? refs<SectionRef>(course_, r_->lesson) : QVariantList(); }
+QVariantList DayRef::quiz() const { return r_ ? refs<QuizRef>(course_, r_->quiz) : QVariantList(); }
+QVariantList DayRef::fill() const { return r_ ? refs<FillRef>(course_, r_->fill) : QVariantList(); }
+QVariantList DayRef::tasks() const { return r_ ? refs<TaskRef>(course_, r_->tasks) : QVariantList(); }
 
 int ProgressRef::doneCount() const
 {
@@ -40,11 +40,9 @@ qint64 ProgressRef::next() const
     return course_ ? p_.next(*course_).value_or(0) : 0;
 }
 
-} // namespace quorvel
-
-namespace quorvel {
 bool ProgressRef::hasNext() const
 {
     return course_ && p_.next(*course_).has_value();
 }
+
 } // namespace quorvel

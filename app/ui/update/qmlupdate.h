@@ -102,6 +102,13 @@ private:
     bool checking_ = false;
 };
 
+// The status of a step row, StepStatus.Done and so on.
+namespace StepStatusForeign {
+Q_NAMESPACE
+QML_NAMESPACE_EXTENDED(quorvel::StepStatus)
+QML_NAMED_ELEMENT(StepStatus)
+} // namespace StepStatusForeign
+
 class UpdateDialogState : public quorvel::UpdateSession {
     Q_OBJECT
     QML_NAMED_ELEMENT(UpdateDialogState)
