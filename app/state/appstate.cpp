@@ -169,6 +169,7 @@ void AppState::adoptStore(const OpenedStore& opened)
     const auto next = progress_.next(*days_);
     selected_ = next.value_or(days_->front().day);
     dayList_.setCourse(days_, progress_);
+    learning_.adopt(days_, prefs_);
     emit daysChanged();
     emit hasStoreChanged();
     emit progressChanged();
@@ -201,6 +202,7 @@ void AppState::adoptReplacedValues()
         return;
     progress_ = readStoredProgress(*prefs_).progress;
     dayList_.setProgress(progress_);
+    learning_.adopt(days_, prefs_);
     ++storeRevision_;
     emit progressChanged();
     emit storeRevisionChanged();
@@ -275,9 +277,24 @@ void AppState::saveDraft(qint64 day, qint64 index, const QString& code)
 
 std::optional<QFuture<bool>> AppState::saveDraftAsync(qint64 day, qint64 index, const QString& code)
 {
+    learning_.noteActivity();
     if (!prefs_)
         return std::nullopt;
     return prefs_->write(draftKey(day, index), code);
+}
+
+QString AppState::projectDraft(qint64 day) const
+{
+    if (!prefs_)
+        return {};
+    return prefs_->read(QStringLiteral("project.%1").arg(day)).value_or(QString());
+}
+
+void AppState::saveProjectDraft(qint64 day, const QString& code)
+{
+    learning_.noteActivity();
+    if (prefs_)
+        prefs_->write(QStringLiteral("project.%1").arg(day), code);
 }
 
 void AppState::save(Progress next)
@@ -287,6 +304,7 @@ void AppState::save(Progress next)
     emit progressChanged();
     if (prefs_)
         prefs_->write(kProgressKey, qs(progress_.toJson().dump()));
+    learning_.noteActivity();
 }
 
 } // namespace quorvel

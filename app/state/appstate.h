@@ -2,6 +2,7 @@
 // The one application state: the course, the learner's progress, the selected day and the store.
 // Every change of progress goes through its operations, is announced, and is handed to the store.
 #include "state/daylistmodel.h"
+#include "state/learning.h"
 #include "state/recordviews.h"
 
 #include <QFuture>
@@ -31,6 +32,8 @@ class AppState : public QObject {
     Q_PROPERTY(quorvel::DayRef day READ day NOTIFY selectedChanged)
     Q_PROPERTY(quorvel::ProgressRef progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(quorvel::DayListModel* dayList READ dayList CONSTANT)
+    // The review deck, the active days, near-miss hints and the overview's figures.
+    Q_PROPERTY(quorvel::Learning* learning READ learning CONSTANT)
     Q_PROPERTY(bool hasStore READ hasStore NOTIFY hasStoreChanged)
     // Why the learner's progress cannot be saved right now, in plain words; empty while it can.
     Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
@@ -66,6 +69,9 @@ public:
     Q_INVOKABLE void saveDraft(qint64 day, qint64 index, const QString& code);
     // The same, for callers that want the write's completion (absent without a store).
     std::optional<QFuture<bool>> saveDraftAsync(qint64 day, qint64 index, const QString& code);
+    // The learner's code for the mini project of a day (key "project.<day>"), kept like a draft.
+    Q_INVOKABLE QString projectDraft(qint64 day) const;
+    Q_INVOKABLE void saveProjectDraft(qint64 day, const QString& code);
 
     bool loaded() const { return !days_->empty(); }
     int dayCount() const { return int(days_->size()); }
@@ -79,6 +85,7 @@ public:
     // The course's days, shared (the search index is built from them off the UI thread).
     const Course& days() const { return days_; }
     DayListModel* dayList() { return &dayList_; }
+    Learning* learning() { return &learning_; }
     bool hasStore() const { return prefs_ != nullptr; }
     PrefStore* store() const { return prefs_.get(); }
     QString saveProblem() const { return saveProblem_; }
@@ -121,6 +128,7 @@ private:
     QString saveProblem_;
     int storeRevision_ = 0;
     DayListModel dayList_;
+    Learning learning_;
 };
 
 } // namespace quorvel

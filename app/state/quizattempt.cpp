@@ -22,8 +22,10 @@ void QuizAttempt::setDay(const DayRef& day)
         return;
     day_ = day;
     picks_.assign(day_.valid() ? day_.quizCount() : 0, -1);
+    orders_.clear();
     emit dayChanged();
     emit picksChanged();
+    emit ordersChanged();
 }
 
 QVariantList QuizAttempt::pickList() const
@@ -61,6 +63,9 @@ void QuizAttempt::pick(int question, int option)
         return;
     picks_[std::size_t(question)] = option;
     emit picksChanged();
+    // A wrong answer goes into the review deck; a right one counts as a review of a due card.
+    if (appState_)
+        appState_->learning()->answerQuiz(day_.number(), question, option == day_.quizAnswer(std::size_t(question)));
     if (complete() && appState_)
         appState_->saveScore(day_.number(), score());
 }
@@ -68,7 +73,41 @@ void QuizAttempt::pick(int question, int option)
 void QuizAttempt::retry()
 {
     std::fill(picks_.begin(), picks_.end(), -1);
+    const Day* day = day_.record();
+    std::vector<QVariantList> orders;
+    for (std::size_t q = 0; day && q < day->quiz.size(); ++q) {
+        const QVariantList before = q < orders_.size() ? orders_[q] : QVariantList();
+        orders.push_back(Learning::shuffledOrder(int(day->quiz[q].options.size()), before));
+    }
+    orders_ = std::move(orders);
     emit picksChanged();
+    emit ordersChanged();
+}
+
+void QuizAttempt::retryMissed()
+{
+    bool changed = false;
+    for (std::size_t q = 0; q < picks_.size(); ++q) {
+        if (picks_[q] >= 0 && picks_[q] != day_.quizAnswer(q)) {
+            picks_[q] = -1;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit picksChanged();
+}
+
+QVariantList QuizAttempt::orderOf(int question) const
+{
+    return question >= 0 && std::size_t(question) < orders_.size() ? orders_[std::size_t(question)] : QVariantList();
+}
+
+QVariantList QuizAttempt::orderList() const
+{
+    QVariantList list;
+    for (const QVariantList& order : orders_)
+        list.push_back(order);
+    return list;
 }
 
 } // namespace quorvel

@@ -25,6 +25,9 @@ class QuizAttempt : public QObject {
     Q_PROPERTY(int answered READ answered NOTIFY picksChanged)
     Q_PROPERTY(int score READ score NOTIFY picksChanged)
     Q_PROPERTY(bool complete READ complete NOTIFY picksChanged)
+    // Per question, the order its options are shown in (option indices); empty for the course's
+    // own order, which a first pass uses.
+    Q_PROPERTY(QVariantList orders READ orderList NOTIFY ordersChanged)
 
 public:
     explicit QuizAttempt(QObject* parent = nullptr);
@@ -47,18 +50,27 @@ public:
     // Records the answer to `question`. A question is answered once; the pick that answers the
     // last open question hands the score to the state, once per complete pass.
     Q_INVOKABLE void pick(int question, int option);
-    // Starts a new pass: every question unanswered.
+    // Starts a new pass: every question unanswered, each with its options in a new order (the
+    // answer is still judged by the option's index).
     Q_INVOKABLE void retry();
+    // Opens again only the questions answered wrong; the right answers stay. Answering them
+    // completes the pass again, which hands its score over once more.
+    Q_INVOKABLE void retryMissed();
+    QVariantList orderList() const;
+    // The order of question `question`'s options; empty for the course's order.
+    Q_INVOKABLE QVariantList orderOf(int question) const;
 
 signals:
     void appStateChanged();
     void dayChanged();
     void picksChanged();
+    void ordersChanged();
 
 private:
     QPointer<AppState> appState_;
     DayRef day_;
     std::vector<int> picks_;
+    std::vector<QVariantList> orders_;
 };
 
 } // namespace quorvel

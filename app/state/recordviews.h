@@ -26,6 +26,8 @@ class RecordView {
 public:
     RecordView() = default;
     RecordView(Course course, const Record* record) : course_(std::move(course)), r_(record) {}
+    // The record shown, for C++ callers (the review deck, near-miss hints).
+    const Record* record() const { return r_; }
 
 protected:
     Course course_;
@@ -160,6 +162,8 @@ public:
     qint64 next() const;
     bool hasNext() const;
     Q_INVOKABLE bool isDone(qint64 day) const { return p_.done().contains(day); }
+    // The record shown, for C++ callers (the progress overview).
+    const Progress& record() const { return p_; }
     Q_INVOKABLE bool hasBest(qint64 day) const { return p_.best().get(day).has_value(); }
     Q_INVOKABLE qint64 best(qint64 day) const { return p_.best().get(day).value_or(-1); }
     Q_INVOKABLE bool isTaskSolved(qint64 day, qint64 index) const

@@ -51,6 +51,15 @@ void DraftEditor::setIndex(int index)
     load();
 }
 
+void DraftEditor::setProject(bool project)
+{
+    if (project == project_)
+        return;
+    project_ = project;
+    emit taskChanged();
+    load();
+}
+
 void DraftEditor::setLineHeight(double factor)
 {
     if (qFuzzyCompare(factor, lineHeight_))
@@ -83,19 +92,20 @@ void DraftEditor::componentComplete()
 void DraftEditor::load()
 {
     QTextDocument* doc = document_ ? document_->textDocument() : nullptr;
-    if (!complete_ || !doc || !appState_ || index_ < 0)
+    if (!complete_ || !doc || !appState_ || (index_ < 0 && !project_))
         return;
-    if (hasTask_ && loadedDay_ == day_ && loadedIndex_ == index_)
+    if (hasTask_ && loadedDay_ == day_ && loadedProject_ == project_ && (project_ || loadedIndex_ == index_))
         return;
     hasTask_ = false;
     {
         const QScopedValueRollback<bool> guard(loading_, true);
-        doc->setPlainText(appState_->draft(day_, index_));
+        doc->setPlainText(project_ ? appState_->projectDraft(day_) : appState_->draft(day_, index_));
         applyLineHeight();
     }
     hasTask_ = true;
     loadedDay_ = day_;
     loadedIndex_ = index_;
+    loadedProject_ = project_;
     emit textChanged();
     emit loaded();
 }
@@ -105,7 +115,9 @@ void DraftEditor::contentsChanged()
     if (loading_)
         return;
     emit textChanged();
-    if (hasTask_ && appState_)
+    if (hasTask_ && appState_ && loadedProject_)
+        appState_->saveProjectDraft(loadedDay_, text());
+    else if (hasTask_ && appState_)
         appState_->saveDraft(loadedDay_, loadedIndex_, text());
 }
 

@@ -25,6 +25,8 @@ class DraftEditor : public QObject, public QQmlParserStatus {
     Q_PROPERTY(quorvel::AppState* appState READ appState WRITE setAppState NOTIFY taskChanged)
     Q_PROPERTY(qint64 day READ day WRITE setDay NOTIFY taskChanged)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY taskChanged)
+    // The code of the day's mini project instead of a task's draft (`index` is not used).
+    Q_PROPERTY(bool project READ project WRITE setProject NOTIFY taskChanged)
     // The line height the loaded text is given, as a multiple of the natural height.
     Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
     // The document's text exactly as typed: unlike a TextEdit's `text`, which gives no-break
@@ -42,6 +44,8 @@ public:
     void setDay(qint64 day);
     int index() const { return index_; }
     void setIndex(int index);
+    bool project() const { return project_; }
+    void setProject(bool project);
     double lineHeight() const { return lineHeight_; }
     void setLineHeight(double factor);
     QString text() const;
@@ -69,6 +73,8 @@ private:
     QPointer<AppState> appState_;
     qint64 day_ = 0;
     int index_ = -1;
+    bool project_ = false;
+    bool loadedProject_ = false;
     double lineHeight_ = 1.0;
     bool complete_ = false;
     bool loading_ = false;

@@ -16,9 +16,10 @@ def hex_rgb(value):
 
 
 class App:
-    def __init__(self, program, data_home):
+    def __init__(self, program, data_home, env=None):
         self.program = program
         self.data_home = data_home
+        self.extra_env = env or {}
         self.proc = None
         self.window = None
 
@@ -29,7 +30,7 @@ class App:
     def start(self, settle=1.5):
         # The pointer stays where an earlier test left it; a hovered control changes colour.
         subprocess.run(["xdotool", "mousemove", "1599", "999"], check=False)
-        env = dict(os.environ, XDG_DATA_HOME=self.data_home)
+        env = dict(os.environ, XDG_DATA_HOME=self.data_home, **self.extra_env)
         self.proc = subprocess.Popen([self.program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         deadline = time.time() + 30
         while time.time() < deadline:

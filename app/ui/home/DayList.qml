@@ -10,6 +10,9 @@ Rectangle {
     property var openAction: null
     // The header's search button was pressed.
     signal searchRequested()
+    // Open the review page and the progress overview.
+    property var openReview: null
+    property var openOverview: null
 
     readonly property var progress: appState.progress
     readonly property int dayCount: appState.dayCount
@@ -80,12 +83,28 @@ Rectangle {
                     tip: qsTr("Search (Ctrl+K)")
                     onClicked: dayList.searchRequested()
                 }
+                IconButton {
+                    objectName: "overviewButton"
+                    anchors.right: searchButton.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "assessment"
+                    tip: qsTr("Progress overview")
+                    onClicked: if (dayList.openOverview) dayList.openOverview()
+                }
                 MoreMenu {
                     id: moreMenu
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     appState: dayList.appState
                 }
+            }
+            OutlinedButton {
+                objectName: "reviewButton"
+                readonly property int due: dayList.appState.learning.dueCount
+                visible: due > 0
+                iconName: "history"
+                text: qsTr("Review: %1 due").arg(due)
+                onClicked: if (dayList.openReview) dayList.openReview()
             }
             Text {
                 text: qsTr("%1 days · beginner to advanced · free").arg(dayList.dayCount)

@@ -33,6 +33,8 @@ Item {
         appState: home.appState
         openAction: home.wide ? null : function() { home.stack.push(dayPage) }
         onSearchRequested: home.searchRequested()
+        openReview: function() { home.stack.push(reviewPage) }
+        openOverview: function() { home.stack.push(overviewPage) }
     }
     Rectangle {
         visible: home.wide
@@ -55,5 +57,13 @@ Item {
     Component {
         id: dayPage
         DayPage { appState: home.appState; uiState: home.uiState }
+    }
+    Component {
+        id: reviewPage
+        ReviewPage { appState: home.appState }
+    }
+    Component {
+        id: overviewPage
+        OverviewPage { appState: home.appState }
     }
 }

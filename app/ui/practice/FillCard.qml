@@ -12,14 +12,34 @@ Item {
     required property int n
     required property var fill
 
+    // Where a check is reported: a wrong check before the exercise was solved puts it into the
+    // review deck, and a wrong answer close to an accepted one gets a hint. Optional.
+    property Learning learning: null
+    property int dayNumber: 0
+    property int fillIndex: -1
+
     // The verdict of the last check: null while none is shown, else true (right) or false.
     property var result: null
+    // What a wrong answer is missing, when it is close to an accepted one; else empty.
+    property string hint: ""
+    // Checked right once on this card.
+    property bool solved: false
     property bool showAnswer: false
     readonly property alias answer: field
 
+    signal checked(bool right)
+
     // Judges the text in the field.
     function check() {
-        result = fill.check(field.text)
+        const right = fill.check(field.text)
+        hint = right || !learning ? "" : learning.fillHint(fill, field.text)
+        result = right
+        // A check of an empty field is no attempt at the question: it does not enter the deck.
+        if (learning && fillIndex >= 0 && (right || !solved) && field.text.trim() !== "")
+            learning.checkFill(dayNumber, fillIndex, right)
+        if (right)
+            solved = true
+        checked(right)
     }
 
     implicitWidth: 400
@@ -98,7 +118,8 @@ Item {
                 y: 10
                 width: parent.width - 48
                 source: card.result === true ? qsTr("Correct. ") + card.fill.why
-                                             : qsTr("Not yet. Check the lesson and try again.")
+                      : card.hint !== "" ? card.hint
+                      : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
                 font.pixelSize: Typography.caption
                 Accessible.role: Accessible.AlertMessage

@@ -60,8 +60,21 @@ PageColumn {
             n: index + 1
             quiz: modelData
             picked: attempt.picks[index] ?? -1
+            order: attempt.orders.length >= 0 ? attempt.orderOf(index) : []
             onPick: option => attempt.pick(index, option)
         }
+    }
+
+    QuizSummary {
+        objectName: "quizSummary"
+        visible: attempt.total > 0 && attempt.complete
+        width: parent.width
+        quiz: practice.day ? practice.day.quiz : []
+        picks: attempt.picks
+        best: practice.day && practice.appState && practice.appState.progress.hasBest(practice.day.number)
+              ? practice.appState.progress.best(practice.day.number) : -1
+        onRetryMissed: attempt.retryMissed()
+        onRetryAll: attempt.retry()
     }
 
     // Fill in the code
@@ -91,6 +104,9 @@ PageColumn {
             width: parent.width
             n: index + 1
             fill: modelData
+            learning: practice.appState?.learning ?? null
+            dayNumber: practice.day ? practice.day.number : 0
+            fillIndex: index
         }
     }
 
@@ -144,6 +160,11 @@ PageColumn {
             visible: practice.showSolution
             code: project.exercise ? project.exercise.solution : ""
             availableWidth: parent.width
+        }
+        ProjectWork {
+            width: parent.width
+            appState: practice.appState
+            day: practice.day
         }
     }
 }

@@ -11,6 +11,8 @@ Item {
     required property var quiz
     // The option chosen for this question, -1 while unanswered.
     property int picked: -1
+    // The order in which the options are shown, as option indices; empty: as in the course.
+    property var order: []
     signal pick(int option)
 
     readonly property bool answered: picked >= 0
@@ -43,33 +45,34 @@ Item {
             spacing: 10
             Accessible.role: Accessible.Grouping
             Accessible.name: InlineMarkup.spoken(card.quiz.q)
-        Repeater {
-            model: card.quiz.options
-            QuizOption {
-                required property string modelData
-                required property int index
-                objectName: "option" + index
-                readonly property bool isAnswer: index === card.quiz.answer
-                readonly property bool isPicked: index === card.picked
+            Repeater {
+                model: card.quiz.options.length
+                QuizOption {
+                    required property int index
+                    // The option shown at this place: the answer is judged by its index whatever the order.
+                    readonly property int option: card.order.length === card.quiz.options.length ? card.order[index] : index
+                    objectName: "option" + option
+                    readonly property bool isAnswer: option === card.quiz.answer
+                    readonly property bool isPicked: option === card.picked
 
-                width: parent.width
-                text: modelData
-                tappable: !card.answered
-                boxColor: !card.answered ? "transparent"
-                        : isAnswer ? TokensX.t.successSoft
-                        : isPicked ? TokensX.t.errorSoft : "transparent"
-                textColor: !card.answered ? TokensX.t.textBody
-                         : isAnswer ? TokensX.t.success
-                         : isPicked ? TokensX.t.error : TokensX.t.textMuted
-                verdict: !card.answered ? ""
-                       : isAnswer && isPicked ? qsTr("your answer, right")
-                       : isAnswer ? qsTr("the right answer")
-                       : isPicked ? qsTr("your answer, wrong") : ""
-                mark: !card.answered ? "" : isAnswer ? "\u2713" : isPicked ? "\u2717" : ""
-                checked: isPicked
-                onTap: card.pick(index)
+                    width: parent.width
+                    text: card.quiz.options[option]
+                    tappable: !card.answered
+                    boxColor: !card.answered ? "transparent"
+                            : isAnswer ? TokensX.t.successSoft
+                            : isPicked ? TokensX.t.errorSoft : "transparent"
+                    textColor: !card.answered ? TokensX.t.textBody
+                             : isAnswer ? TokensX.t.success
+                             : isPicked ? TokensX.t.error : TokensX.t.textMuted
+                    verdict: !card.answered ? ""
+                           : isAnswer && isPicked ? qsTr("your answer, right")
+                           : isAnswer ? qsTr("the right answer")
+                           : isPicked ? qsTr("your answer, wrong") : ""
+                    mark: !card.answered ? "" : isAnswer ? "\u2713" : isPicked ? "\u2717" : ""
+                    checked: isPicked
+                    onTap: card.pick(option)
+                }
             }
-        }
         }
 
         InlineText {

@@ -176,11 +176,13 @@ Item {
             }
         }
 
-        CodeBlock {
-            objectName: "referenceCode"
+        // The draft beside the reference solution, compared only while shown.
+        CompareView {
+            objectName: "referenceCompare"
             visible: card.showSolution
-            code: card.task.solution
-            availableWidth: content.innerWidth
+            width: content.innerWidth
+            draft: card.showSolution ? editor.exactText : ""
+            reference: card.showSolution ? card.task.solution : ""
         }
     }
 }

@@ -12,6 +12,8 @@ CodeArea {
     property alias appState: draft.appState
     property alias day: draft.day
     property alias index: draft.index
+    // The day's mini project instead of a task.
+    property alias project: draft.project
     // The text exactly as typed (`text` gives no-break spaces as plain spaces).
     readonly property alias exactText: draft.text
 

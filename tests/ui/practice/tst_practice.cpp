@@ -1,6 +1,8 @@
 // Runs the tst_*.qml files of this folder with the application module importable, the fixture
 // course, fresh store files in a temporary folder, and a reader of what a store file holds.
+#include "core/calendar.h"
 #include "core/prefsfile.h"
+#include "state/appstate.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -33,6 +35,16 @@ public:
         if (!object || !object->contains(name) || !(*object)[name].is_string())
             return {};
         return QString::fromStdString((*object)[name].get<std::string>());
+    }
+
+    // Sets the clock of a state's review deck to a fixed instant (milliseconds since 1970, UTC),
+    // read in UTC.
+    Q_INVOKABLE void setNow(QObject* state, double utcMs) const
+    {
+        auto* appState = qobject_cast<quorvel::AppState*>(state);
+        Q_ASSERT(appState);
+        const auto ms = static_cast<std::int64_t>(utcMs);
+        appState->learning()->setTime([ms] { return ms; }, quorvel::LocalZone::named("UTC"));
     }
 
 private:

@@ -206,8 +206,10 @@ Item {
             mouseClick(reference)
             compare(reference.text, "Hide reference solution")
             compare(reference.iconName, "visibility_off")
-            verify(fixture.find(card, "referenceCode").visible)
-            compare(fixture.find(card, "referenceCode").code, "solution0()")
+            const view = fixture.find(card, "referenceCompare")
+            verify(view.visible)
+            compare(view.reference, "solution0()")
+            compare(view.draft, card.editor.text)
         }
     }
 }

@@ -1,0 +1,274 @@
+#include "state/learning.h"
+
+#include "state/prefstore.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QLocale>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <numeric>
+
+Q_LOGGING_CATEGORY(qpLearning, "qp.learning")
+
+namespace quorvel {
+
+namespace {
+
+const QString kReviewKey = QStringLiteral("review");
+const QString kActivityKey = QStringLiteral("activity");
+
+std::optional<Json> storedJson(const PrefStore& store, const QString& key)
+{
+    const auto text = store.read(key);
+    if (!text)
+        return std::nullopt;
+    const QByteArray utf8 = text->toUtf8();
+    try {
+        return parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    } catch (const FormatError& e) {
+        qCWarning(qpLearning) << "stored" << key << "cannot be read:" << e.what();
+        return std::nullopt;
+    }
+}
+
+QString compact(const Json& j)
+{
+    return QString::fromStdString(j.dump());
+}
+
+QDate toDate(LocalDay day)
+{
+    return QDate(1970, 1, 1).addDays(day.n);
+}
+
+} // namespace
+
+Learning::Learning(QObject* parent) : QObject(parent), today_(systemClock(), LocalZone::system()) {}
+
+Learning::~Learning() = default;
+
+void Learning::setTime(Clock clock, LocalZone zone)
+{
+    today_ = Today(std::move(clock), std::move(zone));
+    emit deckChanged();
+    emit activityChanged();
+}
+
+LocalDay Learning::today() const
+{
+    return today_();
+}
+
+void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
+{
+    course_ = std::move(course);
+    store_ = std::move(store);
+    nearMiss_ = course_ ? std::make_unique<NearMiss>(*course_) : nullptr;
+    deck_ = {};
+    activity_ = {};
+    if (store_) {
+        if (const auto j = storedJson(*store_, kReviewKey)) {
+            try {
+                deck_ = ReviewDeck::fromJson(*j);
+            } catch (const FormatError& e) {
+                qCWarning(qpLearning) << "stored review deck cannot be read:" << e.what();
+            }
+        }
+        if (const auto j = storedJson(*store_, kActivityKey)) {
+            try {
+                activity_ = ActivityDays::fromJson(*j);
+            } catch (const FormatError& e) {
+                qCWarning(qpLearning) << "stored activity cannot be read:" << e.what();
+            }
+        }
+    }
+    // Questions that left the course leave the deck, quietly; the next change stores that.
+    if (course_)
+        deck_ = deck_.keptFor(*course_);
+    emit deckChanged();
+    emit activityChanged();
+}
+
+std::optional<CardId> Learning::quizCard(qint64 day, int index) const
+{
+    if (!course_)
+        return std::nullopt;
+    for (const Day& d : *course_)
+        if (d.day == day && index >= 0 && std::size_t(index) < d.quiz.size())
+            return CardId::of(d.day, d.quiz[std::size_t(index)]);
+    return std::nullopt;
+}
+
+std::optional<CardId> Learning::fillCard(qint64 day, int index) const
+{
+    if (!course_)
+        return std::nullopt;
+    for (const Day& d : *course_)
+        if (d.day == day && index >= 0 && std::size_t(index) < d.fill.size())
+            return CardId::of(d.day, d.fill[std::size_t(index)]);
+    return std::nullopt;
+}
+
+void Learning::answered(const std::optional<CardId>& id, bool right)
+{
+    noteActivity();
+    if (!id)
+        return;
+    ReviewDeck next = deck_.answered(*id, right, today());
+    if (next == deck_)
+        return;
+    deck_ = std::move(next);
+    storeDeck();
+    emit deckChanged();
+}
+
+void Learning::answerQuiz(qint64 day, int index, bool right)
+{
+    answered(quizCard(day, index), right);
+}
+
+void Learning::checkFill(qint64 day, int index, bool right)
+{
+    answered(fillCard(day, index), right);
+}
+
+void Learning::noteActivity()
+{
+    ActivityDays next = activity_.with(today());
+    if (next == activity_)
+        return;
+    activity_ = std::move(next);
+    if (store_)
+        store_->write(kActivityKey, compact(activity_.toJson()));
+    emit activityChanged();
+}
+
+void Learning::refresh()
+{
+    emit deckChanged();
+    emit activityChanged();
+}
+
+void Learning::storeDeck()
+{
+    if (store_)
+        store_->write(kReviewKey, compact(deck_.toJson()));
+}
+
+QVariantList Learning::dueCards() const
+{
+    QVariantList out;
+    if (!course_)
+        return out;
+    for (const Card& card : deck_.due(today())) {
+        const auto where = findQuestion(*course_, card.id);
+        if (!where)
+            continue;
+        QVariantMap m;
+        m[QStringLiteral("kind")] = where->quiz ? QStringLiteral("quiz") : QStringLiteral("fill");
+        m[QStringLiteral("day")] = qint64(where->day->day);
+        m[QStringLiteral("dayTitle")] = qs(where->day->title);
+        m[QStringLiteral("index")] = int(where->index);
+        m[QStringLiteral("box")] = card.box;
+        if (where->quiz)
+            m[QStringLiteral("quiz")] = QVariant::fromValue(QuizRef(course_, where->quiz));
+        else
+            m[QStringLiteral("fill")] = QVariant::fromValue(FillRef(course_, where->fill));
+        out.push_back(m);
+    }
+    return out;
+}
+
+QString Learning::nextDueText() const
+{
+    const LocalDay now = today();
+    if (deck_.dueCount(now) > 0)
+        return tr("More cards are due today.");
+    const auto next = deck_.nextDue(now);
+    if (!next)
+        return tr("No cards left to review.");
+    const int days = next->n - now.n;
+    if (days == 1)
+        return tr("Next card due tomorrow.");
+    return tr("Next card due in %1 days, on %2.")
+        .arg(days)
+        .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(toDate(*next), QStringLiteral("d MMMM")));
+}
+
+bool Learning::isInDeck(const QString& kind, qint64 day, int index) const
+{
+    const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
+    return id && deck_.find(*id);
+}
+
+QVariantList Learning::shuffledOrder(int count, const QVariantList& previous)
+{
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> before = order;
+    if (previous.size() == qsizetype(order.size()))
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = previous[qsizetype(i)].toInt();
+    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+    if (order == before && order.size() > 1)
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    QVariantList out;
+    for (const int i : order)
+        out.push_back(i);
+    return out;
+}
+
+QString Learning::fillHint(const FillRef& fill, const QString& typed) const
+{
+    if (!nearMiss_ || !fill.record())
+        return {};
+    return qs(nearMiss_->hint(*fill.record(), typed.toStdString()).value_or(std::string()));
+}
+
+QVariantMap Learning::overview(const ProgressRef& progress) const
+{
+    QVariantMap out;
+    if (!course_)
+        return out;
+    const Progress& p = progress.record();
+    QVariantList levels;
+    for (const LevelCount& l : daysDonePerLevel(*course_, p))
+        levels.push_back(QVariantMap{{QStringLiteral("level"), qs(l.level)},
+                                     {QStringLiteral("done"), qint64(l.done)},
+                                     {QStringLiteral("total"), qint64(l.total)}});
+    QVariantList days;
+    for (const Day& d : *course_)
+        days.push_back(QVariantMap{{QStringLiteral("number"), qint64(d.day)},
+                                   {QStringLiteral("title"), qs(d.title)},
+                                   {QStringLiteral("level"), qs(d.level)},
+                                   {QStringLiteral("questions"), qint64(d.quiz.size())},
+                                   {QStringLiteral("best"), qint64(p.best().get(d.day).value_or(-1))}});
+    const TaskCount tasks = tasksSolved(*course_, p);
+    out[QStringLiteral("levels")] = levels;
+    out[QStringLiteral("days")] = days;
+    out[QStringLiteral("tasksSolved")] = qint64(tasks.solved);
+    out[QStringLiteral("tasksTotal")] = qint64(tasks.total);
+    return out;
+}
+
+int Learning::dueCount() const
+{
+    return int(deck_.dueCount(today()));
+}
+
+QVariantList Learning::boxCounts() const
+{
+    QVariantList out;
+    for (const std::size_t n : deck_.perBox())
+        out.push_back(int(n));
+    return out;
+}
+
+int Learning::streak() const
+{
+    return activity_.streak(today());
+}
+
+} // namespace quorvel

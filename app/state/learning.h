@@ -1,0 +1,105 @@
+#pragma once
+// Learning from mistakes, for the screens: the review deck of missed questions, the days with
+// activity, near-miss hints for fill-ins and the figures of the progress overview. The deck and
+// the active days are kept in the store under their own keys ("review", "activity"); which
+// option or text the learner chose is never stored.
+// moc does not read the core's headers (it stumbles over the standard library's concepts).
+#ifndef Q_MOC_RUN
+#include "core/calendar.h"
+#include "core/nearmiss.h"
+#include "core/overview.h"
+#include "core/review.h"
+#endif
+#include "state/recordviews.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class PrefStore;
+
+class Learning : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Learning belongs to AppState")
+    // Cards due today.
+    Q_PROPERTY(int dueCount READ dueCount NOTIFY deckChanged)
+    Q_PROPERTY(int deckSize READ deckSize NOTIFY deckChanged)
+    // Cards per box, box 1 first (five numbers).
+    Q_PROPERTY(QVariantList boxCounts READ boxCounts NOTIFY deckChanged)
+    // Consecutive local days with activity, ending today (or yesterday while today has none yet).
+    Q_PROPERTY(int streak READ streak NOTIFY activityChanged)
+
+public:
+    explicit Learning(QObject* parent = nullptr);
+    ~Learning() override;
+
+    // What "today" is: the clock and the time zone. By default the system's; tests pass their own.
+    void setTime(Clock clock, LocalZone zone);
+    LocalDay today() const;
+
+    // Takes the course and the store (either may change at a restore or an import): reads the
+    // deck and the active days, dropping cards whose question is no longer in the course.
+    void adopt(Course course, std::shared_ptr<PrefStore> store);
+
+    // A quiz question answered (index in the day's quiz list).
+    Q_INVOKABLE void answerQuiz(qint64 day, int index, bool right);
+    // A fill-in checked (index in the day's fill list). Callers report a wrong check only while
+    // the exercise has not been solved on the card.
+    Q_INVOKABLE void checkFill(qint64 day, int index, bool right);
+    // Something was done today: marking, answering, typing a draft.
+    Q_INVOKABLE void noteActivity();
+    // Re-reads the clock, for a screen that is shown again (a new day may have begun).
+    Q_INVOKABLE void refresh();
+
+    // The cards due today, earliest first: maps with kind ("quiz" or "fill"), day, dayTitle,
+    // index, box and quiz (a QuizRef) or fill (a FillRef).
+    Q_INVOKABLE QVariantList dueCards() const;
+    // When the next card falls due, in words; empty when the deck is empty.
+    Q_INVOKABLE QString nextDueText() const;
+    Q_INVOKABLE bool isInDeck(const QString& kind, qint64 day, int index) const;
+
+    // A new order for the `count` options of a question: a random permutation of 0..count-1 that
+    // differs from `previous` (the course's order when empty) whenever count > 1.
+    static QVariantList shuffledOrder(int count, const QVariantList& previous);
+
+    // "Almost: …" when the typed text is close to an accepted answer; empty otherwise.
+    Q_INVOKABLE QString fillHint(const quorvel::FillRef& fill, const QString& typed) const;
+
+    // The overview's figures from the given progress: levels (level, done, total), days
+    // (number, title, level, questions, best (-1 without a score)), tasksSolved, tasksTotal.
+    Q_INVOKABLE QVariantMap overview(const quorvel::ProgressRef& progress) const;
+
+    int dueCount() const;
+    int deckSize() const { return int(deck_.cards().size()); }
+    QVariantList boxCounts() const;
+    int streak() const;
+    const ReviewDeck& deck() const { return deck_; }
+    const ActivityDays& activity() const { return activity_; }
+
+signals:
+    void deckChanged();
+    void activityChanged();
+
+private:
+    void answered(const std::optional<CardId>& id, bool right);
+    std::optional<CardId> quizCard(qint64 day, int index) const;
+    std::optional<CardId> fillCard(qint64 day, int index) const;
+    void storeDeck();
+
+    Course course_;
+    std::shared_ptr<PrefStore> store_;
+    std::unique_ptr<NearMiss> nearMiss_;
+    Today today_;
+    ReviewDeck deck_;
+    ActivityDays activity_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,191 @@
+// The review deck and the active days through the application state: what a missed question
+// leaves in the store, when it is due, and what survives a restart and a course edit.
+#include "core/json.h"
+#include "core/prefsfile.h"
+#include "state/appstate.h"
+#include "state/learning.h"
+#include "state/prefstore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quorvel::AppState;
+using quorvel::Json;
+
+namespace {
+
+const QString kCourse = QStringLiteral(QP_TEST_DATA "/course10.json");
+
+// 2026-12-17 10:00 in Berlin.
+constexpr std::int64_t kMorning = 1'797'498'000'000LL;
+constexpr std::int64_t kDay = 86'400'000LL;
+
+std::unique_ptr<AppState> loaded(const QString& storePath, std::int64_t* now, const QString& course = kCourse)
+{
+    auto state = std::make_unique<AppState>();
+    state->learning()->setTime([now] { return *now; }, quorvel::LocalZone::named("Europe/Berlin"));
+    state->setCoursePath(course);
+    state->setStorePath(storePath);
+    QSignalSpy finished(state.get(), &AppState::loadFinished);
+    state->load();
+    if (!finished.wait(5000) || !finished.front().front().toBool())
+        qFatal("load failed");
+    return state;
+}
+
+// What the store file holds under `key`, parsed, once the background writes have landed.
+Json stored(AppState& state, const char* key)
+{
+    state.store()->flush();
+    QFile f(state.storePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = f.readAll();
+    const auto object = quorvel::prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const std::string name = std::string(quorvel::prefsfile::kPrefix) + key;
+    if (!object || !object->contains(name))
+        return nullptr;
+    return Json::parse((*object)[name].get<std::string>());
+}
+
+} // namespace
+
+class TestLearning : public QObject {
+    Q_OBJECT
+private slots:
+    void aMissedQuestionIsDueTheNextLocalDayAndSurvivesARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        std::int64_t now = kMorning;
+        {
+            auto state = loaded(path, &now);
+            auto* learning = state->learning();
+            QSignalSpy deckChanged(learning, &quorvel::Learning::deckChanged);
+            learning->answerQuiz(2, 0, false);  // day 2's only question, wrong
+            QCOMPARE(deckChanged.count(), 1);
+            learning->answerQuiz(3, 0, true);   // right, not in the deck: nothing to review
+            QCOMPARE(learning->deckSize(), 1);
+            QCOMPARE(learning->dueCount(), 0);
+            QVERIFY(learning->isInDeck(QStringLiteral("quiz"), 2, 0));
+            QCOMPARE(learning->nextDueText(), QStringLiteral("Next card due tomorrow."));
+
+            const Json deck = stored(*state, "review");
+            QCOMPARE(deck["cards"].size(), 1u);
+            QCOMPARE(deck["cards"][0]["day"].get<int>(), 2);
+            QCOMPARE(deck["cards"][0]["due"].get<std::string>(), std::string("2026-12-18"));
+            // Which option was chosen is not stored anywhere.
+            QCOMPARE(deck["cards"][0].size(), 5u);
+            QCOMPARE(stored(*state, "activity").dump(), std::string(R"(["2026-12-17"])"));
+        }
+        now = kMorning + 14 * 3'600'000LL - 1;  // 23:59:59.999 the same evening
+        {
+            auto state = loaded(path, &now);
+            QCOMPARE(state->learning()->dueCount(), 0);
+        }
+        now = kMorning + 14 * 3'600'000LL;  // midnight in Berlin
+        auto state = loaded(path, &now);
+        auto* learning = state->learning();
+        QCOMPARE(learning->dueCount(), 1);
+        const QVariantList due = learning->dueCards();
+        QCOMPARE(due.size(), 1);
+        const QVariantMap card = due.front().toMap();
+        QCOMPARE(card.value(QStringLiteral("kind")).toString(), QStringLiteral("quiz"));
+        QCOMPARE(card.value(QStringLiteral("day")).toLongLong(), 2);
+        QCOMPARE(card.value(QStringLiteral("index")).toInt(), 0);
+        QCOMPARE(card.value(QStringLiteral("box")).toInt(), 1);
+        QVERIFY(card.value(QStringLiteral("quiz")).value<quorvel::QuizRef>().q() != QString());
+
+        learning->answerQuiz(2, 0, true);
+        QCOMPARE(learning->dueCount(), 0);
+        QCOMPARE(learning->boxCounts(), (QVariantList{0, 1, 0, 0, 0}));
+        QCOMPARE(learning->nextDueText(), QStringLiteral("Next card due in 3 days, on 21 December."));
+        QCOMPARE(learning->streak(), 2);
+    }
+
+    void aFillCheckedWrongEntersTheDeck()
+    {
+        QTemporaryDir dir;
+        std::int64_t now = kMorning;
+        auto state = loaded(dir.filePath(QStringLiteral("store.json")), &now, QStringLiteral(QP_TEST_DATA "/course-fill.json"));
+        auto* learning = state->learning();
+        learning->checkFill(1, 0, false);
+        QVERIFY(learning->isInDeck(QStringLiteral("fill"), 1, 0));
+        now += kDay;
+        learning->refresh();
+        const QVariantMap card = learning->dueCards().front().toMap();
+        QCOMPARE(card.value(QStringLiteral("kind")).toString(), QStringLiteral("fill"));
+        const auto fill = card.value(QStringLiteral("fill")).value<quorvel::FillRef>();
+        QCOMPARE(fill.prompt(), QStringLiteral("Open the page."));
+        QVERIFY(fill.check(QStringLiteral("goto('/')")));
+        QCOMPARE(learning->fillHint(fill, QStringLiteral("goto()")), QStringLiteral("Almost: `goto` needs an argument."));
+        QCOMPARE(learning->fillHint(fill, QStringLiteral("click()")), QString());
+        state->store()->flush();
+    }
+
+    void cardsOfQuestionsThatLeftTheCourseAreDroppedQuietly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        std::int64_t now = kMorning;
+        {
+            auto state = loaded(path, &now);
+            state->learning()->answerQuiz(1, 0, false);
+            state->learning()->answerQuiz(2, 0, false);
+            state->store()->flush();
+        }
+        // The same course with day 1's question reworded.
+        QFile in(kCourse);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        Json course = Json::parse(in.readAll().toStdString());
+        course[0]["quiz"][0]["q"] = "A reworded question?";
+        const QString edited = dir.filePath(QStringLiteral("course.json"));
+        QFile out(edited);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(course.dump()));
+        out.close();
+
+        now += kDay;
+        auto state = loaded(path, &now, edited);
+        QCOMPARE(state->learning()->deckSize(), 1);
+        QVERIFY(state->learning()->isInDeck(QStringLiteral("quiz"), 2, 0));
+        QVERIFY(!state->learning()->isInDeck(QStringLiteral("quiz"), 1, 0));
+    }
+
+    void activityIsRecordedForMarkingAndDrafts()
+    {
+        QTemporaryDir dir;
+        std::int64_t now = kMorning;
+        auto state = loaded(dir.filePath(QStringLiteral("store.json")), &now);
+        QCOMPARE(state->learning()->streak(), 0);
+        state->toggleDone(1);
+        QCOMPARE(state->learning()->streak(), 1);
+        now += kDay;
+        state->saveDraft(1, 0, QStringLiteral("x"));
+        now += kDay;
+        state->toggleTask(1, 0);
+        QCOMPARE(state->learning()->streak(), 3);
+        QCOMPARE(stored(*state, "activity").dump(), std::string(R"(["2026-12-17","2026-12-18","2026-12-19"])"));
+        now += 2 * kDay;  // a day without anything ends it
+        QCOMPARE(state->learning()->streak(), 0);
+    }
+
+    void aDamagedStoredDeckIsAnEmptyDeck()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(Json{{"quorvel.review", "{oops"}, {"quorvel.activity", "[\"2026-12-16\"]"}}.dump()));
+        f.close();
+        std::int64_t now = kMorning;
+        auto state = loaded(path, &now);
+        QCOMPARE(state->learning()->deckSize(), 0);
+        QCOMPARE(state->learning()->streak(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLearning)
+#include "tst_learning.moc"
