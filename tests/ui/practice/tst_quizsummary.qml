@@ -36,7 +36,7 @@ Item {
             const walk = item => {
                 for (let i = 0; i < item.children.length; ++i) {
                     const child = item.children[i]
-                    if (child.objectName.startsWith("option"))
+                    if (/^option[0-9]+$/.test(child.objectName))
                         options.push({ index: Number(child.objectName.slice(6)), y: child.mapToItem(c, 0, 0).y })
                     walk(child)
                 }
