@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the program with the shipped course and with a generated
-# 1,000-day course, beside the toolkit's floor (one window, one label), in one run.
+# Start-up of the program with the shipped course and with a generated 1,000-day course, beside
+# the toolkit's floor (one window, one label), in one run with the programs taking turns.
 #   run-startup.sh BUILD_DIR [RUNS]
+# QP_BENCH_DUMP=FOLDER keeps a picture of each program's settled window.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 runs=${2:-9}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,7 +17,11 @@ ln -s "$build/data/fonts" "$work/big/data/fonts"
 /usr/bin/python3 "$(dirname "$0")/../gen_course.py" 1000 > "$work/big/data/assets/curriculum.json"
 export XDG_DATA_HOME="$work/home"
 
-"$build/bench/startup/startup_bench" "$runs" 1500 \
-  "floor (one label)=$build/bench/startup/startup_floor" \
-  "shipped course (30 days)=$build/quorvel_path" \
-  "generated (1,000 days)=$work/big/quorvel_path"
+# Probes (window coordinates): the floor's label; the program's home header down to and with the
+# "Continue" button, left of the day list's scroll bar.
+floor_probe=0,0,100,16
+home_probe=12,0,300,200
+"$build/bench/startup/startup_bench" "$runs" "$build/bench/startup/libstartup_swaphook.so" \
+  "floor (one label)=$build/bench/startup/startup_floor@$floor_probe" \
+  "shipped course (30 days)=$build/quorvel_path@$home_probe" \
+  "generated (1,000 days)=$work/big/quorvel_path@$home_probe"
