@@ -2,6 +2,10 @@
 #   make run    install what building and running need, build, start the program
 #   make test   install what the tests need too, build everything, run every test
 SHELL := /bin/bash
+# ccache finds the objects of another checkout of the project (paths relative to it; the build
+# folder's own path left out of debug builds' hashes).
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 JOBS ?= $(shell nproc)
 # More configure options, e.g. CMAKE_FLAGS=-DQP_WERROR=ON (what CI passes).
 CMAKE_FLAGS ?=
