@@ -23,7 +23,7 @@ const QString kProgressKey = QStringLiteral("progress");
 
 QString draftKey(qint64 day, qint64 index)
 {
-    return QStringLiteral("draft.%1.%2").arg(day).arg(index);
+    return QStringLiteral("draft.") + QString::number(day) + QLatin1Char('.') + QString::number(index);
 }
 
 // The outcome of reading the course: the days, or why they could not be read.

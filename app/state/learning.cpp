@@ -136,7 +136,10 @@ void Learning::checkFill(qint64 day, int index, bool right)
 
 void Learning::noteActivity()
 {
-    ActivityDays next = activity_.with(today());
+    const LocalDay day = today();
+    if (activity_.contains(day))
+        return;
+    ActivityDays next = activity_.with(day);
     if (next == activity_)
         return;
     activity_ = std::move(next);

@@ -622,7 +622,8 @@ struct PrefStore::Impl {
         touched.insert(name);
         const std::string nameJson = prefsfile::jsonString(name);
         if (value) {
-            Text encoded = text(prefsfile::jsonString(value->toUtf8().toStdString()));
+            const QByteArray utf8 = value->toUtf8();
+            Text encoded = text(prefsfile::jsonString(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
             appendToJournal(journal::change(nameJson, *encoded));
             members.set(name, std::move(encoded));
         } else {
@@ -761,12 +762,16 @@ QFuture<bool> PrefStore::write(const QString& key, const QString& value)
     d->values.insert(key, value);
     const std::string name = std::string(prefsfile::kPrefix) + key.toStdString();
     QFuture<bool> future;
+    bool writerKnows = false;
     {
         std::lock_guard lock(d->mutex);
+        // A writer that has a rewrite pending picks this change up with it: no need to wake it.
+        writerKnows = d->dirty && d->health.ok;
         d->change(name, value);
         future = d->schedule();
     }
-    d->wake.notify_one();
+    if (!writerKnows)
+        d->wake.notify_one();
     return future;
 }
 

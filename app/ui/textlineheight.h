@@ -39,6 +39,7 @@ signals:
 
 private:
     void apply();
+    void applyToEdit(int position, int added);
 
     QPointer<QQuickTextDocument> document_;
     QMetaObject::Connection contents_;

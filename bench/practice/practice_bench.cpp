@@ -1,16 +1,19 @@
 // A keystroke in a practice task's editor, with 1,000 stored drafts of 2 KB:
-// - UI-thread time from the key event to the new text being in the store's memory, for drafts
-//   that look like code (short lines) and, for comparison, for drafts that are one long line;
+// - UI-thread time from the key press to the new text being in the store's memory, typing lines of
+//   code into a draft of code, then on one line that only grows, and at the end of a draft that is
+//   one unbroken line (for comparison: the text engine lays such a line out whole);
 // - file writes that a burst of 100 keystrokes causes (file replacements counted by inotify),
 //   typed back to back and at a fast typist's pace.
-// Prints the figures. Exits with 1 when a target is missed: a median of 1 ms or more per keystroke
-// on code-like drafts, or more than 5 file writes for the back-to-back burst.
+// Prints the figures. Exits with 1 when a target is missed: typing code must take under 100 us
+// (median) and under 250 us (95th percentile) of UI-thread time per key press, and a back-to-back
+// burst must cause at most 5 file writes.
 #include "state/appstate.h"
 #include "state/prefstore.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -46,6 +49,34 @@ QString draftText(bool codeLines)
     while (text.size() < kDraftSize)
         text += line;
     text.truncate(kDraftSize);
+    return text;
+}
+
+// What the learner types: lines of test code, each ended with Enter (which carries the
+// indentation over), `count` keystrokes in all.
+QString typedCode(int count)
+{
+    const QString lines[] = {
+        QStringLiteral("test('adds two numbers', () => {\n"),
+        QStringLiteral("expect(sum(2, 3)).toBe(5);\n"),
+        QStringLiteral("const page = await browser.newPage();\n"),
+        QStringLiteral("await page.getByRole('button', { name: 'Save' }).click();\n"),
+        QStringLiteral("});\n"),
+    };
+    QString text;
+    for (int i = 0; text.size() < count; ++i)
+        text += lines[i % std::size(lines)];
+    text.truncate(count);
+    return text;
+}
+
+// The same number of keystrokes on one line that only grows.
+QString typedLine(int count)
+{
+    QString text;
+    const char* letters = "abcdefghijklmnopqrstuvwxyz ";
+    for (int i = 0; i < count; ++i)
+        text += QLatin1Char(letters[i % 27]);
     return text;
 }
 
@@ -158,29 +189,42 @@ struct Scene {
 
     QString stored() const { return state->draft(kDay, kIndex); }
 
-    // One keystroke; true when the store's memory holds the editor's new text on return.
-    bool type(char c)
+    // One keystroke, typed as a learner types it: the key press is delivered and timed on its own
+    // (the UI thread's time from the key to the new text in the store's memory), then the release
+    // and whatever the press scheduled (the frame it causes) run untimed. True when the store's
+    // memory holds the editor's new text when the press has been handled.
+    bool type(QChar c, double* cpuMicros = nullptr, double* wallMicros = nullptr)
     {
-        const qsizetype before = stored().size();
-        QTest::keyClick(window.get(), c);
-        return stored().size() == before + 1;
+        const QString before = stored();
+        const bool enter = c == QLatin1Char('\n');
+        const int key = enter ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        const QString text = enter ? QStringLiteral("\r") : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QElapsedTimer t;
+        t.start();
+        const double c0 = threadMicros();
+        QCoreApplication::sendEvent(window.get(), &press);
+        const bool changed = stored() != before;
+        if (cpuMicros)
+            *cpuMicros = threadMicros() - c0;
+        if (wallMicros)
+            *wallMicros = double(t.nsecsElapsed()) / 1000.0;
+        QCoreApplication::sendEvent(window.get(), &release);
+        QCoreApplication::processEvents();
+        return changed;
     }
 
-    // Per-keystroke UI-thread CPU time and wall time, with the event loop run between keystrokes
-    // as in real use. False when a keystroke did not reach the store.
-    bool measure(int count, std::vector<double>& cpu, std::vector<double>& wall)
+    // Per-keystroke UI-thread CPU time and wall time for typing `text`. False when a keystroke did
+    // not reach the store.
+    bool measure(const QString& text, std::vector<double>& cpu, std::vector<double>& wall)
     {
-        const char* letters = "abcdefghijklmnopqrstuvwxyz ";
-        for (int i = 0; i < count; ++i) {
-            QElapsedTimer t;
-            t.start();
-            const double c0 = threadMicros();
-            const bool ok = type(letters[i % 27]);
-            cpu.push_back(threadMicros() - c0);
-            wall.push_back(double(t.nsecsElapsed()) / 1000.0);
-            if (!ok)
+        for (QChar c : text) {
+            double c1 = 0, w1 = 0;
+            if (!type(c, &c1, &w1))
                 return fail("a keystroke did not reach the store");
-            QCoreApplication::processEvents();
+            cpu.push_back(c1);
+            wall.push_back(w1);
         }
         return true;
     }
@@ -191,8 +235,7 @@ struct Scene {
         state->store()->flush();
         writes.take();
         for (int i = 0; i < 100; ++i) {
-            type('k');
-            QCoreApplication::processEvents();
+            type(QLatin1Char('k'));
             if (pauseMs)
                 QThread::msleep(pauseMs);
         }
@@ -224,15 +267,19 @@ int main(int argc, char** argv)
     gen.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QP_GEN_COURSE), QStringLiteral("30")});
     gen.waitForFinished(-1);
 
-    std::printf("keystroke in a task editor -> its draft in the store's memory; %d stored drafts of %d characters\n",
-                kDrafts, kDraftSize);
+    std::printf("keystroke in a task editor -> its draft in the store's memory (UI-thread time of the key press);\n"
+                "%d stored drafts of %d characters\n", kDrafts, kDraftSize);
     std::vector<double> cpu, wall;
     int backToBack = 0, paced = 0;
     {
         Scene scene;
-        if (!scene.setUp(course, true) || !scene.measure(400, cpu, wall))
+        if (!scene.setUp(course, true) || !scene.measure(typedCode(400), cpu, wall))
             return 2;
-        report("drafts of short code lines", cpu, wall);
+        report("typing lines of code at the end of a draft of short code lines", cpu, wall);
+        std::vector<double> lineCpu, lineWall;
+        if (!scene.measure(typedLine(200), lineCpu, lineWall))
+            return 2;
+        report("then typing on at the end of one line that grows to 200 characters", lineCpu, lineWall);
         WriteCounter writes(scene.state->store()->filePath());
         backToBack = scene.burst(writes, 0);
         paced = scene.burst(writes, 30);
@@ -241,14 +288,17 @@ int main(int argc, char** argv)
     {
         Scene scene;
         std::vector<double> longCpu, longWall;
-        if (!scene.setUp(course, false) || !scene.measure(200, longCpu, longWall))
+        if (!scene.setUp(course, false) || !scene.measure(typedLine(200), longCpu, longWall))
             return 2;
-        report("drafts of one unbroken 2 KB line (the text engine lays out the whole line again)", longCpu, longWall);
+        report("typing at the end of a draft that is one unbroken 2 KB line (the text engine lays out the whole line again)",
+               longCpu, longWall);
     }
     std::printf("burst of 100 keystrokes back to back: %d file writes\n", backToBack);
     std::printf("burst of 100 keystrokes 30 ms apart: %d file writes\n", paced);
 
-    const bool ok = percentile(cpu, 0.5) < 1000.0 && backToBack <= 5;
-    std::printf("%s\n", ok ? "targets met" : "TARGETS MISSED (median below 1 ms, at most 5 writes for the back-to-back burst)");
+    const bool ok = percentile(cpu, 0.5) < 100.0 && percentile(cpu, 0.95) < 250.0 && backToBack <= 5;
+    std::printf("%s\n", ok ? "targets met"
+                           : "TARGETS MISSED (typing code: median under 100 us and p95 under 250 us; "
+                             "at most 5 writes for the back-to-back burst)");
     return ok ? 0 : 1;
 }

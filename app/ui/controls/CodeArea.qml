@@ -52,6 +52,22 @@ Rectangle {
             area.select(selection.start, selection.end)
     }
 
+    // Scrolls the field just enough to show the caret and the character after it.
+    function showCaret() {
+        const view = scroller.contentItem
+        const caret = area.cursorRectangle
+        const next = area.cursorPosition < area.length ? area.positionToRectangle(area.cursorPosition + 1) : caret
+        const right = (next.y === caret.y ? Math.max(next.x, caret.x + caret.width) : caret.x + caret.width) + area.rightPadding
+        if (caret.x - area.leftPadding < view.contentX)
+            view.contentX = Math.max(0, caret.x - area.leftPadding)
+        else if (right > view.contentX + view.width)
+            view.contentX = Math.min(right, view.contentWidth) - view.width
+        if (caret.y - area.topPadding < view.contentY)
+            view.contentY = Math.max(0, caret.y - area.topPadding)
+        else if (caret.y + caret.height + area.bottomPadding > view.contentY + view.height)
+            view.contentY = Math.min(caret.y + caret.height + area.bottomPadding, view.contentHeight) - view.height
+    }
+
     HoverHandler { id: hover; cursorShape: Qt.IBeamCursor }
     FontMetrics { id: metrics; font: area.font }
 
@@ -91,81 +107,95 @@ Rectangle {
         height: frame.height - 2 * frame.border.width - (hbar.visible ? hbar.height : 0)
         ScrollBar.horizontal: ScrollBar { id: hbar; policy: ScrollBar.AlwaysOff }
         contentWidth: Math.max(availableWidth, area.implicitWidth)
+        contentHeight: paper.height
 
-        TextArea {
-            id: area
-            topPadding: frame.padding - frame.border.width
-            bottomPadding: frame.padding - frame.border.width
-            leftPadding: 10
-            rightPadding: 14
-            wrapMode: TextEdit.NoWrap
-            textFormat: TextEdit.PlainText
-            selectByMouse: true
-            persistentSelection: false
-            color: TokensX.t.textBody
-            placeholderTextColor: TokensX.scheme.onSurfaceVariant
-            selectionColor: TokensX.t.accent
-            selectedTextColor: TokensX.t.surface
-            font.family: AppFonts.monoFamily
-            font.pointSize: 13.5 * 0.75
-            background: null
-            Accessible.role: Accessible.EditableText
-            Accessible.name: frame.accessibleName
-            Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")
-            Accessible.multiLine: true
-            onActiveFocusChanged: frame.tabLeaves = false
-            // On the text itself, so that it sees the wheel before the scroll view does.
-            WheelHandler {
-                target: null
-                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                onWheel: event => {
-                    const inner = scroller.contentItem
-                    const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 3 * frame.lineHeight
-                    const innerMax = Math.max(0, inner.contentHeight - inner.height)
-                    const wanted = inner.contentY - dy
-                    const innerY = Math.max(0, Math.min(innerMax, wanted))
-                    const rest = wanted - innerY
-                    inner.contentY = innerY
-                    const outer = frame.outerPage
-                    if (outer && rest !== 0) {
-                        const outerMax = Math.max(0, outer.contentHeight - outer.height)
-                        outer.contentY = Math.max(0, Math.min(outerMax, outer.contentY + rest))
+        // The text is not a direct child of the scroll view's flickable: that would resize it to the
+        // content's width with every character typed on the longest line, and any change of its
+        // width lays the whole text out again. Its page grows in steps of half the field instead,
+        // while the flickable scrolls exactly as far as the text reaches.
+        Item {
+            id: paper
+            readonly property real step: Math.max(160, scroller.availableWidth / 2)
+            width: area.implicitWidth <= scroller.availableWidth ? scroller.availableWidth
+                 : scroller.availableWidth + Math.ceil((area.implicitWidth - scroller.availableWidth) / step) * step
+            height: Math.max(scroller.availableHeight, area.implicitHeight)
+            TextArea {
+                id: area
+                anchors.fill: parent
+                topPadding: frame.padding - frame.border.width
+                bottomPadding: frame.padding - frame.border.width
+                leftPadding: 10
+                rightPadding: 14
+                wrapMode: TextEdit.NoWrap
+                textFormat: TextEdit.PlainText
+                selectByMouse: true
+                persistentSelection: false
+                color: TokensX.t.textBody
+                placeholderTextColor: TokensX.scheme.onSurfaceVariant
+                selectionColor: TokensX.t.accent
+                selectedTextColor: TokensX.t.surface
+                font.family: AppFonts.monoFamily
+                font.pointSize: 13.5 * 0.75
+                background: null
+                Accessible.role: Accessible.EditableText
+                Accessible.name: frame.accessibleName
+                Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")
+                Accessible.multiLine: true
+                onActiveFocusChanged: frame.tabLeaves = false
+                onCursorRectangleChanged: frame.showCaret()
+                // On the text itself, so that it sees the wheel before the scroll view does.
+                WheelHandler {
+                    target: null
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: event => {
+                        const inner = scroller.contentItem
+                        const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 3 * frame.lineHeight
+                        const innerMax = Math.max(0, inner.contentHeight - inner.height)
+                        const wanted = inner.contentY - dy
+                        const innerY = Math.max(0, Math.min(innerMax, wanted))
+                        const rest = wanted - innerY
+                        inner.contentY = innerY
+                        const outer = frame.outerPage
+                        if (outer && rest !== 0) {
+                            const outerMax = Math.max(0, outer.contentHeight - outer.height)
+                            outer.contentY = Math.max(0, Math.min(outerMax, outer.contentY + rest))
+                        }
+                        const dx = event.angleDelta.x / 120 * 3 * frame.lineHeight
+                        if (dx !== 0)
+                            inner.contentX = Math.max(0, Math.min(inner.contentWidth - inner.width, inner.contentX - dx))
                     }
-                    const dx = event.angleDelta.x / 120 * 3 * frame.lineHeight
-                    if (dx !== 0)
-                        inner.contentX = Math.max(0, Math.min(inner.contentWidth - inner.width, inner.contentX - dx))
                 }
-            }
 
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_Escape) {
-                    frame.tabLeaves = true
-                    event.accepted = true
-                    return
-                }
-                const leaving = frame.tabLeaves
-                frame.tabLeaves = false
-                if (event.key === Qt.Key_Tab && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
-                    if (leaving) {
-                        const next = area.nextItemInFocusChain(true)
-                        if (next)
-                            next.forceActiveFocus(Qt.TabFocusReason)
-                    } else {
-                        frame.applyEdit(CodeEditing.indent(area.textDocument, area.selectionStart, area.selectionEnd))
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Escape) {
+                        frame.tabLeaves = true
+                        event.accepted = true
+                        return
                     }
-                    event.accepted = true
-                } else if (event.key === Qt.Key_Backtab) {
-                    if (leaving) {
-                        const previous = area.nextItemInFocusChain(false)
-                        if (previous)
-                            previous.forceActiveFocus(Qt.BacktabFocusReason)
-                    } else {
-                        frame.applyEdit(CodeEditing.outdent(area.textDocument, area.selectionStart, area.selectionEnd))
+                    const leaving = frame.tabLeaves
+                    frame.tabLeaves = false
+                    if (event.key === Qt.Key_Tab && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                        if (leaving) {
+                            const next = area.nextItemInFocusChain(true)
+                            if (next)
+                                next.forceActiveFocus(Qt.TabFocusReason)
+                        } else {
+                            frame.applyEdit(CodeEditing.indent(area.textDocument, area.selectionStart, area.selectionEnd))
+                        }
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Backtab) {
+                        if (leaving) {
+                            const previous = area.nextItemInFocusChain(false)
+                            if (previous)
+                                previous.forceActiveFocus(Qt.BacktabFocusReason)
+                        } else {
+                            frame.applyEdit(CodeEditing.outdent(area.textDocument, area.selectionStart, area.selectionEnd))
+                        }
+                        event.accepted = true
+                    } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
+                        frame.applyEdit(CodeEditing.newline(area.textDocument, area.selectionStart, area.selectionEnd))
+                        event.accepted = true
                     }
-                    event.accepted = true
-                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
-                    frame.applyEdit(CodeEditing.newline(area.textDocument, area.selectionStart, area.selectionEnd))
-                    event.accepted = true
                 }
             }
         }

@@ -108,13 +108,48 @@ Item {
             verify(page.contentY > 0, "the page scrolled")
         }
 
+        // The editor's own scrolling view: the nearest item above the text that scrolls.
+        function innerView() {
+            let inner = editor.area.parent
+            while (inner && inner.contentY === undefined)
+                inner = inner.parent
+            return inner
+        }
+
+        function test_typingALongLineKeepsTheCaretInView() {
+            page.contentY = 0
+            editor.area.forceActiveFocus()
+            const inner = innerView()
+            for (let i = 0; i < 120; ++i) {
+                keyClick("w")
+                const caret = editor.area.mapToItem(inner, editor.area.cursorRectangle)
+                verify(caret.x >= 0 && caret.x + caret.width <= inner.width,
+                       "character " + i + ": the caret at " + caret.x + " is in a view " + inner.width + " wide")
+            }
+            verify(inner.contentX > 0, "the editor scrolled sideways")
+            // It scrolls as far as the text reaches, not further.
+            compare(inner.contentWidth, Math.max(inner.width, editor.area.implicitWidth))
+            keyClick(Qt.Key_Home)
+            compare(inner.contentX, 0)
+        }
+
+        function test_everyLineHasTheLineHeight() {
+            editor.text = "a\nb\nc\nd\ne"
+            const fiveLines = editor.area.contentHeight
+            editor.area.cursorPosition = editor.area.length
+            type("\nf\ng\nh\ni\nj")
+            fuzzyCompare(editor.area.contentHeight, 2 * fiveLines, 2, "ten lines, twice as high as five")
+            // The bare font would give lines of editor.lineHeight / 1.45.
+            verify(fiveLines / 5 > editor.lineHeight / 1.45 * 1.3, "the line height applies to text that was set: " + fiveLines + " for lines of " + editor.lineHeight)
+        }
+
         function test_wheelGoesToThePageAtTheEnd() {
             let text = []
             for (let i = 0; i < 30; ++i)
                 text.push("line " + i)
             editor.text = text.join("\n")
             page.contentY = 0
-            const inner = editor.area.parent.parent
+            const inner = innerView()
             // Down: the editor scrolls first, to its end, then the page.
             for (let i = 0; i < 20; ++i)
                 mouseWheel(editor, 200, 60, 0, -120)
