@@ -124,6 +124,11 @@ int main(int argc, char* argv[])
     if (!item)
         return fail(component.isError() ? component.errorString() : QStringLiteral("the application module has no visual root"));
 
+    // The default place and size come first: the module may restore the learner's own as soon
+    // as it sees the window.
+    // Positions and sizes are logical pixels: Qt applies the monitor's scale itself.
+    window->setFramePosition(QPoint(kOriginX, kOriginY));
+    window->resize(kWidth, kHeight);
     item->setParentItem(window->contentItem());
     auto fit = [&] { item->setSize(window->size()); };
     QObject::connect(window.get(), &QWindow::widthChanged, item, fit);
@@ -133,9 +138,6 @@ int main(int argc, char* argv[])
     // seen; the module keeps it in step with the theme afterwards.
     window->setColor(item->property("color").value<QColor>());
 
-    // Positions and sizes are logical pixels: Qt applies the monitor's scale itself.
-    window->setFramePosition(QPoint(kOriginX, kOriginY));
-    window->resize(kWidth, kHeight);
     fit();
     item->forceActiveFocus();
 
@@ -158,10 +160,11 @@ int main(int argc, char* argv[])
         w->requestActivate();
     });
     window->showNormal();
-    // The frame is known once the window is mapped: keep the whole window at 1280 x 800.
+    // The frame is known once the window is mapped: keep the whole window at 1280 x 800, unless
+    // the module has restored a size of the learner's.
     QObject::connect(window.get(), &QWindow::visibleChanged, window.get(), [w = window.get()](bool visible) {
         const QMargins m = w->frameMargins();
-        if (visible && !m.isNull())
+        if (visible && !m.isNull() && w->size() == QSize(kWidth, kHeight))
             w->resize(kWidth - m.left() - m.right(), kHeight - m.top() - m.bottom());
     }, Qt::SingleShotConnection);
 

@@ -12,11 +12,22 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
 
 
 Q_LOGGING_CATEGORY(qpState, "qp.state")
 
 namespace quorvel {
+
+// The outcome of reading the course: the days, or why they could not be read.
+struct CourseRead {
+    Course days;
+    QString error;
+};
+
 namespace {
 
 const QString kProgressKey = QStringLiteral("progress");
@@ -25,12 +36,6 @@ QString draftKey(qint64 day, qint64 index)
 {
     return QStringLiteral("draft.") + QString::number(day) + QLatin1Char('.') + QString::number(index);
 }
-
-// The outcome of reading the course: the days, or why they could not be read.
-struct CourseRead {
-    Course days;
-    QString error;
-};
 
 CourseRead readCourse(const QString& path)
 {
@@ -44,6 +49,49 @@ CourseRead readCourse(const QString& path)
     } catch (const std::exception& e) {
         return {nullptr, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()))};
     }
+}
+
+// How long `load` waits for the course and the store before it lets the window show the loading
+// indicator: a course that is ready by then is on the first frame, with no indicator at all.
+constexpr auto kReadyByFirstFrame = std::chrono::milliseconds(250);
+
+// The course read that started when the module was loaded, for the program's own course.
+struct EarlyRead {
+    QString path;
+    std::shared_future<CourseRead> read;
+};
+std::mutex earlyMutex;
+std::optional<EarlyRead> early;
+
+// Starts reading the course of the data folder on a worker thread as soon as the module is loaded,
+// so that it runs beside the QML engine's compiling of the screens.
+void startEarlyRead()
+{
+    const QString path = dataFolder() + QStringLiteral("/assets/curriculum.json");
+    if (!QFile::exists(path))
+        return;
+    std::lock_guard lock(earlyMutex);
+    early = EarlyRead{path, std::async(std::launch::async, readCourse, path).share()};
+}
+
+// The read of the course at `path`: the early one when it is for that file, else a new one.
+std::shared_future<CourseRead> courseRead(const QString& path)
+{
+    {
+        std::lock_guard lock(earlyMutex);
+        if (early && early->path == path) {
+            auto read = std::move(early->read);
+            early.reset();
+            return read;
+        }
+    }
+    return std::async(std::launch::async, readCourse, path).share();
+}
+
+template <typename T>
+bool readyBy(const std::shared_future<T>& future, std::chrono::steady_clock::time_point deadline)
+{
+    return future.wait_until(deadline) == std::future_status::ready;
 }
 
 // The stored progress, or the empty record when it is missing or unusable.
@@ -70,6 +118,8 @@ StoredProgress readStoredProgress(const PrefStore& store)
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startEarlyRead)
 
 QString qs(const std::string& text)
 {
@@ -125,31 +175,58 @@ void AppState::setStorePath(const QString& path)
 
 void AppState::load()
 {
-    whenFinished(this, QtConcurrent::run(readCourse, coursePath_), [this](const CourseRead& read) {
-        if (!read.days) {
-            // The loading indicator stays; the author of the course needs to see why.
-            qCCritical(qpState).noquote() << "the course cannot be loaded:" << read.error;
-            emit loadFinished(false, read.error);
-            return;
+    // The course and the store are read on worker threads. When they are ready within a short
+    // wait (normally at once: the course was read while the screens were compiled), the home
+    // screen is made before the first frame; otherwise the loading indicator shows until they are.
+    const auto deadline = std::chrono::steady_clock::now() + kReadyByFirstFrame;
+    const std::shared_future<CourseRead> course = courseRead(coursePath_);
+    if (readyBy(course, deadline)) {
+        adoptCourseRead(course.get(), deadline);
+        return;
+    }
+    whenFinished(this, QtConcurrent::run([course] { return course.get(); }),
+                 [this](const CourseRead& read) { adoptCourseRead(read, std::chrono::steady_clock::now()); });
+}
+
+// The outcome of `load` is announced from the event loop, also when it was known at once, so that
+// it always comes after `load` has returned and the shell has connected to it.
+template <typename F>
+void AppState::reportLater(F report)
+{
+    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
+}
+
+void AppState::adoptCourseRead(const CourseRead& read, std::chrono::steady_clock::time_point deadline)
+{
+    if (!read.days) {
+        // The loading indicator stays; the author of the course needs to see why.
+        qCCritical(qpState).noquote() << "the course cannot be loaded:" << read.error;
+        reportLater([this, error = read.error] { emit loadFinished(false, error); });
+        return;
+    }
+    if (read.days->empty()) {
+        qCCritical(qpState).noquote() << "the course has no days:" << coursePath_;
+        reportLater([this] { emit loadFinished(false, QStringLiteral("the course has no days")); });
+        return;
+    }
+    days_ = read.days;
+    const std::shared_future<OpenedStore> store = std::async(std::launch::async, [path = storePath_] {
+        OpenedStore opened;
+        opened.store = PrefStore::openNow(path);
+        if (opened.store) {
+            opened.stored = readStoredProgress(*opened.store);
+            // Progress that cannot be read is copied aside before anything can overwrite it.
+            if (opened.stored.unreadable)
+                opened.backup = opened.store->backupNow(QStringLiteral("unreadable-progress"), &opened.newBackup);
         }
-        if (read.days->empty()) {
-            qCCritical(qpState).noquote() << "the course has no days:" << coursePath_;
-            emit loadFinished(false, QStringLiteral("the course has no days"));
-            return;
-        }
-        days_ = read.days;
-        whenFinished(this, QtConcurrent::run([path = storePath_] {
-            OpenedStore opened;
-            opened.store = PrefStore::openNow(path);
-            if (opened.store) {
-                opened.stored = readStoredProgress(*opened.store);
-                // Progress that cannot be read is copied aside before anything can overwrite it.
-                if (opened.stored.unreadable)
-                    opened.backup = opened.store->backupNow(QStringLiteral("unreadable-progress"), &opened.newBackup);
-            }
-            return opened;
-        }), [this](const OpenedStore& opened) { adoptStore(opened); });
-    });
+        return opened;
+    }).share();
+    if (readyBy(store, deadline)) {
+        adoptStore(store.get());
+        return;
+    }
+    whenFinished(this, QtConcurrent::run([store] { return store.get(); }),
+                 [this](const OpenedStore& opened) { adoptStore(opened); });
 }
 
 void AppState::adoptStore(const OpenedStore& opened)
@@ -174,11 +251,12 @@ void AppState::adoptStore(const OpenedStore& opened)
     emit hasStoreChanged();
     emit progressChanged();
     emit selectedChanged();
-    emit loadFinished(true, {});
+    reportLater([this] { emit loadFinished(true, {}); });
     if (opened.stored.unreadable && (opened.newBackup || opened.backup.isEmpty())) {
-        emit notice(opened.backup.isEmpty()
-                        ? tr("Your saved progress could not be read, and no copy of it could be kept.")
-                        : tr("Your saved progress could not be read; a copy was kept in backups."));
+        const QString text = opened.backup.isEmpty()
+                                 ? tr("Your saved progress could not be read, and no copy of it could be kept.")
+                                 : tr("Your saved progress could not be read; a copy was kept in backups.");
+        reportLater([this, text] { emit notice(text); });
     }
 }
 

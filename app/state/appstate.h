@@ -10,11 +10,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 
 namespace quorvel {
 
 class PrefStore;
+struct CourseRead;
 
 class AppState : public QObject {
     Q_OBJECT
@@ -111,7 +113,9 @@ signals:
     void loadFinished(bool ok, const QString& error);
 
 private:
-    void adoptCourse(Course days);
+    template <typename F>
+    void reportLater(F report);
+    void adoptCourseRead(const CourseRead& read, std::chrono::steady_clock::time_point deadline);
     struct OpenedStore;
     void adoptStore(const OpenedStore& opened);
     void setSaveProblem(const QString& reason);

@@ -149,11 +149,14 @@ Rectangle {
     Component {
         id: shell
         Item {
-            BusyIndicator {
+            // Only while the course is not in memory: a running indicator keeps the window drawing.
+            Loader {
                 anchors.centerIn: parent
-                running: !app.appState.loaded
-                visible: running
-                Accessible.name: qsTr("Loading")
+                active: !app.appState.loaded
+                sourceComponent: BusyIndicator {
+                    running: true
+                    Accessible.name: qsTr("Loading")
+                }
             }
             Loader {
                 anchors.fill: parent

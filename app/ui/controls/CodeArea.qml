@@ -105,7 +105,8 @@ Rectangle {
         y: frame.border.width
         width: frame.width - x - frame.border.width
         height: frame.height - 2 * frame.border.width - (hbar.visible ? hbar.height : 0)
-        ScrollBar.horizontal: ScrollBar { id: hbar; policy: ScrollBar.AlwaysOff }
+        // Shown or hidden at once, without a fade (see the binding of its policy below).
+        ScrollBar.horizontal: ScrollBar { id: hbar; policy: ScrollBar.AlwaysOff; transitions: [] }
         contentWidth: Math.max(availableWidth, area.implicitWidth)
         contentHeight: paper.height
 

@@ -34,6 +34,8 @@ Rectangle {
         // Lines longer than the box: a scroll bar that stays visible, and a fade at the cut edge.
         ScrollBar.horizontal: ScrollBar {
             policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            // Shown or hidden at once: a fade would keep the window drawing while the page is built.
+            transitions: []
             palette.dark: TokensX.t.codeText
             palette.mid: TokensX.t.codeText
         }

@@ -49,7 +49,8 @@ T.ItemDelegate {
     background: Rectangle {
         radius: 8
         color: tile.selected ? TokensX.t.accentSoft : "transparent"
-        Behavior on color { ColorAnimation { duration: 200 } }
+        // Not while the window is being laid out before it is shown: nothing would be seen of it.
+        Behavior on color { enabled: tile.Window.window?.visible ?? false; ColorAnimation { duration: 200 } }
         Rectangle {
             anchors.fill: parent
             radius: 8

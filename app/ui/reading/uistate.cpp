@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QScreen>
 
 #include <algorithm>
@@ -65,6 +66,17 @@ void UiState::setWindow(QWindow* window)
         for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
             connect(window_, signal, this, &UiState::windowMoved);
         connect(window_, &QWindow::windowStateChanged, this, &UiState::windowMoved);
+        // Where the window manager put the window when it was first shown is where it stands;
+        // the learner's moves come after the first frame.
+        if (auto* quick = qobject_cast<QQuickWindow*>(window_)) {
+            connect(quick, &QQuickWindow::frameSwapped, this, [this] {
+                if (!windowRestored_)
+                    return;
+                storedGeometry_ = normalGeometry_;
+                storedMaximized_ = maximized_;
+                pendingWindow_ = false;
+            }, Qt::SingleShotConnection);
+        }
     }
     restoreWindow();
     emit windowChanged();
@@ -121,6 +133,9 @@ void UiState::restoreWindow()
     windowRestored_ = true;
     if (!normalGeometry_.isValid())
         normalGeometry_ = window_->geometry();
+    maximized_ = o.value(QStringLiteral("maximized")).toBool();
+    storedGeometry_ = normalGeometry_;
+    storedMaximized_ = maximized_;
 }
 
 void UiState::windowMoved()
@@ -131,6 +146,9 @@ void UiState::windowMoved()
     if (!maximized && !(window_->windowStates() & Qt::WindowMinimized))
         normalGeometry_ = window_->geometry();
     maximized_ = maximized;
+    // The window being shown where it was put is no move of the learner's.
+    if (normalGeometry_ == storedGeometry_ && maximized_ == storedMaximized_)
+        return;
     pendingWindow_ = true;
     writer_.start();
 }
@@ -218,6 +236,8 @@ void UiState::flush()
                             {QStringLiteral("height"), normalGeometry_.height()},
                             {QStringLiteral("maximized"), maximized_}};
         store.write(kWindowKey, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        storedGeometry_ = normalGeometry_;
+        storedMaximized_ = maximized_;
     }
     if (pendingDays_) {
         QJsonObject days;

@@ -87,6 +87,9 @@ private:
     bool windowRestored_ = false;
     QRect normalGeometry_;
     bool maximized_ = false;
+    // The window as it was restored or last stored: only a change from it is written.
+    QRect storedGeometry_;
+    bool storedMaximized_ = false;
     QHash<qint64, Place> places_;
     QVariantMap requested_;
     QTimer writer_;
