@@ -112,6 +112,13 @@ Rectangle {
     }
 
     PlaceFlash { id: flash }
+    // The pages' view takes the page size for its highlight at once: grown at the default speed
+    // it would keep the window drawing for seconds after the day is shown.
+    Binding {
+        target: pages.contentItem
+        property: "highlightResizeDuration"
+        value: 0
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -44,6 +44,9 @@ Rectangle {
         keyNavigationEnabled: true
         activeFocusOnTab: true
         highlightMoveDuration: 0
+        // The highlight takes the current tile's size at once: grown at the default speed it
+        // would keep the window drawing for seconds after start-up.
+        highlightResizeDuration: 0
         highlightFollowsCurrentItem: true
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Days")

@@ -43,6 +43,35 @@ QStringList runningBelow(QObject* root)
     return found;
 }
 
+// The list views below `root` whose highlight is not yet where their current item is.
+QStringList highlightsOnTheirWay(QQuickItem* root)
+{
+    QStringList found;
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+        QQuickItem* item = todo.takeLast();
+        todo += item->childItems();
+        if (!item->inherits("QQuickListView"))
+            continue;
+        auto* highlight = item->property("highlightItem").value<QQuickItem*>();
+        auto* current = item->property("currentItem").value<QQuickItem*>();
+        if (!highlight || !current || !item->property("highlightFollowsCurrentItem").toBool())
+            continue;
+        const QRectF h(highlight->position(), highlight->size());
+        const QRectF c(current->position(), current->size());
+        if (h != c) {
+            QString owner;
+            for (QQuickItem* p = item; p && owner.size() < 200; p = p->parentItem())
+                owner += QStringLiteral(" < ") + QString::fromUtf8(p->metaObject()->className()) +
+                         (p->objectName().isEmpty() ? QString() : QStringLiteral("(") + p->objectName() + QStringLiteral(")"));
+            found << QStringLiteral("highlight %1,%2 %3x%4 for %5,%6 %7x%8%9")
+                         .arg(h.x()).arg(h.y()).arg(h.width()).arg(h.height())
+                         .arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height()).arg(owner);
+        }
+    }
+    return found;
+}
+
 struct Shell {
     QTemporaryDir dir;
     QQmlEngine engine;
@@ -90,6 +119,13 @@ private slots:
         QCoreApplication::processEvents();
         const QStringList running = runningBelow(shell.window.contentItem());
         QVERIFY2(running.isEmpty(), qPrintable(running.join(QLatin1Char('\n'))));
+        // A view's highlight that is still growing or moving to its current item keeps the
+        // window drawing too, without any animation object to show for it. One more frame may
+        // follow the first (a page laid out at its final size); by then every highlight is set.
+        frames.wait(1000);
+        QCoreApplication::processEvents();
+        const QStringList moving = highlightsOnTheirWay(shell.window.contentItem());
+        QVERIFY2(moving.isEmpty(), qPrintable(moving.join(QLatin1Char('\n'))));
     }
 
     void unreadableCourseKeepsTheIndicator()
