@@ -119,7 +119,9 @@ int main(int argc, char* argv[])
 
     auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Quorvel Path"));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("arguments"), arguments}}));
+    // Made at the window's size: the screens are laid out once, at the size they are shown at.
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("arguments"), arguments}, {QStringLiteral("width"), kWidth}, {QStringLiteral("height"), kHeight}}));
     auto* item = qobject_cast<QQuickItem*>(root.get());
     if (!item)
         return fail(component.isError() ? component.errorString() : QStringLiteral("the application module has no visual root"));

@@ -103,15 +103,23 @@ Rectangle {
     }
 
     // Search: the chosen result opens its day on the right tab at its section.
+    // The dialog is made when first opened.
     function openSearch() {
-        searchDialog.open()
+        if (!searchLoader.item)
+            searchLoader.setSource(Qt.resolvedUrl("search/SearchDialog.qml"), { appState: app.appState })
+        searchLoader.item.open()
     }
     signal resultOpened(var result)
-    SearchDialog {
-        id: searchDialog
-        appState: app.appState
-        scale: zoomed.zoom
-        onChosen: result => {
+    Loader { id: searchLoader }
+    Binding {
+        target: searchLoader.item
+        when: searchLoader.item !== null
+        property: "scale"
+        value: zoomed.zoom
+    }
+    Connections {
+        target: searchLoader.item
+        function onChosen(result) {
             app.uiState.requestPlace(result.day, result.practice ? 1 : 0, result.section, result.field, result.item, result.query)
             app.appState.select(result.day)
             app.resultOpened(result)
@@ -183,7 +191,7 @@ Rectangle {
         onUpdateAvailable: (info) => {
             if (!app.Window.window)
                 return
-            const dialog = updateDialog.createObject(app, { info: info })
+            const dialog = Qt.createComponent(Qt.resolvedUrl("update/UpdateDialog.qml")).createObject(app, { info: info })
             // The learner's progress is backed up before new files replace the program.
             dialog.session.installStarting.connect(() => dataCare.backupBeforeUpdate())
             dialog.closed.connect(() => dialog.destroy())
@@ -195,10 +203,6 @@ Rectangle {
     DataCare {
         id: dataCare
         appState: app.appState
-    }
-    Component {
-        id: updateDialog
-        UpdateDialog {}
     }
 
     Snackbar {

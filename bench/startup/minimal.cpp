@@ -1,4 +1,6 @@
 // The toolkit's floor: one window with one label, built and started like the real program.
+// Built twice: with the controls in the program's style (the reference the program is held to),
+// and as a bare text item (what the toolkit costs without the controls).
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -10,7 +12,11 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QQmlEngine engine;
     QQmlComponent component(&engine);
+#ifdef QP_FLOOR_CONTROLS
+    component.setData("import QtQuick\nimport QtQuick.Controls.Material\nLabel { text: \"Quorvel Path\" }\n", QUrl());
+#else
     component.setData("import QtQuick\nText { text: \"Quorvel Path\" }\n", QUrl());
+#endif
     QQuickWindow window;
     window.setTitle(QStringLiteral("Quorvel Path"));
     auto* item = qobject_cast<QQuickItem*>(component.create());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the program with the shipped course and with a generated 1,000-day course, beside
-# the toolkit's floor (one window, one label), in one run with the programs taking turns.
+# the toolkit's floor (one window, one label in the program's controls style; and a bare text item),
+# in one run with the programs taking turns.
 #   run-startup.sh BUILD_DIR [RUNS]
 # QP_BENCH_DUMP=FOLDER keeps a picture of each program's settled window.
 set -euo pipefail
@@ -22,6 +23,7 @@ export XDG_DATA_HOME="$work/home"
 floor_probe=0,0,100,16
 home_probe=12,0,300,200
 "$build/bench/startup/startup_bench" "$runs" "$build/bench/startup/libstartup_swaphook.so" \
-  "floor (one label)=$build/bench/startup/startup_floor@$floor_probe" \
+  "floor (one styled label)=$build/bench/startup/startup_floor_controls@$floor_probe" \
+  "bare toolkit (one text)=$build/bench/startup/startup_floor@$floor_probe" \
   "shipped course (30 days)=$build/quorvel_path@$home_probe" \
   "generated (1,000 days)=$work/big/quorvel_path@$home_probe"

@@ -61,6 +61,9 @@ Rectangle {
         id: settle
         interval: 60
         onTriggered: {
+            // A place is taken once the lesson has all its sections (see the connection below).
+            if (!lesson.complete)
+                return
             const place = view.pendingPlace
             view.pendingPlace = null
             view.placed = true
@@ -84,6 +87,13 @@ Rectangle {
                 if (practiceLoader.item)
                     practiceLoader.item.scrollTo(view.uiState.scroll(view.day.number, 1))
             }
+        }
+    }
+    Connections {
+        target: lesson
+        function onCompleteChanged() {
+            if (!view.placed)
+                settle.restart()
         }
     }
     Component.onCompleted: {
@@ -112,6 +122,12 @@ Rectangle {
     }
 
     PlaceFlash { id: flash }
+    Binding {
+        target: practiceLoader.item
+        when: practiceLoader.item !== null
+        property: "day"
+        value: view.day
+    }
     // The pages' view takes the page size for its highlight at once: grown at the default speed
     // it would keep the window drawing for seconds after the day is shown.
     Binding {
@@ -173,7 +189,8 @@ Rectangle {
                 visible: SwipeView.isCurrentItem || pages.contentItem.moving
                 // The practice page is made when the tab is first shown and then kept alive.
                 active: SwipeView.isCurrentItem || item !== null
-                sourceComponent: Practice { day: view.day; appState: view.appState }
+                // Loaded from its file when first shown: its types are not needed before.
+                Component.onCompleted: setSource(Qt.resolvedUrl("../practice/Practice.qml"), { day: view.day, appState: view.appState })
                 onLoaded: if (view.placed && view.uiState && !view.pendingPlace) item.scrollTo(view.uiState.scroll(view.day.number, 1))
             }
         }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -6,6 +5,12 @@ import QuorvelPath
 PageColumn {
     id: lesson
     required property var day
+    // The sections whose content is made with the page; when the page is made before the window
+    // has drawn its first frame, the others follow right after it, so that the first frame waits
+    // only for what it shows.
+    readonly property int madeFirst: 2
+    // Every section has its content.
+    property bool complete: false
     accessibleName: qsTr("Lesson")
 
     // The item of section `index`, for scrolling to it; null when there is none.
@@ -16,7 +21,17 @@ PageColumn {
     // Marks the words of `query` in the paragraph of section `index` for a moment.
     function markWords(index, query) {
         const section = sections.itemAt(index)
-        return section ? section.paragraph.markWords(query) : false
+        return section && section.paragraph ? section.paragraph.markWords(query) : false
+    }
+
+    Component.onCompleted: {
+        const window = lesson.Window.window
+        if (window && window.visible)
+            complete = true
+    }
+    Connections {
+        target: lesson.complete ? null : lesson.Window.window
+        function onFrameSwapped() { lesson.complete = true }
     }
 
     Repeater {
@@ -27,26 +42,35 @@ PageColumn {
             required property var modelData
             required property int index
             objectName: "section" + index
-            readonly property alias paragraph: paragraph
+            readonly property Item paragraph: content.item ? content.item.paragraph : null
             width: parent.width
-            spacing: 12
-            Heading {
+            Loader {
+                id: content
                 width: parent.width
-                text: section.modelData.h
-            }
-            ProseText {
-                id: paragraph
-                objectName: "paragraph"
-                visible: section.modelData.p !== ""
-                width: parent.width
-                source: section.modelData.p
-                color: TokensX.t.textBody
-                font.pixelSize: Typography.body
-            }
-            CodeBlock {
-                visible: section.modelData.hasCode
-                code: section.modelData.code
-                availableWidth: parent.width
+                active: section.index < lesson.madeFirst || lesson.complete
+                sourceComponent: Column {
+                    readonly property alias paragraph: paragraph
+                    width: parent.width
+                    spacing: 12
+                    Heading {
+                        width: parent.width
+                        text: section.modelData.h
+                    }
+                    ProseText {
+                        id: paragraph
+                        objectName: "paragraph"
+                        visible: section.modelData.p !== ""
+                        width: parent.width
+                        source: section.modelData.p
+                        color: TokensX.t.textBody
+                        font.pixelSize: Typography.body
+                    }
+                    CodeBlock {
+                        visible: section.modelData.hasCode
+                        code: section.modelData.code
+                        availableWidth: parent.width
+                    }
+                }
             }
         }
     }

@@ -11,19 +11,21 @@ Item {
     required property T.StackView stack
     property UiState uiState: null
     readonly property bool wide: width >= 900
+    // The pages pushed over home are loaded when first opened: none is on the first screen.
+    readonly property url dayPage: Qt.resolvedUrl("DayPage.qml")
     // The search button of the list's header was pressed.
     signal searchRequested()
 
     // Shows the selected day: in the right pane, or on a page of its own in a narrow window.
     function showSelectedDay() {
         if (!wide && stack.depth === 1)
-            stack.push(dayPage)
+            stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState })
     }
     // Narrowing the window while a day is shown keeps it shown, on its page, with its tab and
     // scroll position (the day view takes them from the remembered place).
     onWideChanged: {
         if (!wide && stack.depth === 1 && appState.loaded)
-            stack.push(dayPage)
+            stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState })
     }
 
     DayList {
@@ -31,10 +33,10 @@ Item {
         width: home.wide ? 340 : home.width
         height: home.height
         appState: home.appState
-        openAction: home.wide ? null : function() { home.stack.push(dayPage) }
+        openAction: home.wide ? null : function() { home.stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState }) }
         onSearchRequested: home.searchRequested()
-        openReview: function() { home.stack.push(reviewPage) }
-        openOverview: function() { home.stack.push(overviewPage) }
+        openReview: function() { home.stack.push(Qt.resolvedUrl("../learn/ReviewPage.qml"), { appState: home.appState }) }
+        openOverview: function() { home.stack.push(Qt.resolvedUrl("../learn/OverviewPage.qml"), { appState: home.appState }) }
     }
     Rectangle {
         visible: home.wide
@@ -52,18 +54,5 @@ Item {
         height: home.height
         appState: home.appState
         uiState: home.uiState
-    }
-
-    Component {
-        id: dayPage
-        DayPage { appState: home.appState; uiState: home.uiState }
-    }
-    Component {
-        id: reviewPage
-        ReviewPage { appState: home.appState }
-    }
-    Component {
-        id: overviewPage
-        OverviewPage { appState: home.appState }
     }
 }

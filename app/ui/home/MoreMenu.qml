@@ -9,8 +9,20 @@ IconButton {
     required property AppState appState
     // The menu, for callers that add entries of their own.
     readonly property alias menu: menu
-    readonly property alias aboutDialog: about
-    readonly property alias dataActions: dataActions
+    // Made when first used: neither is on the first screen (and the file dialogs bring a module
+    // of their own).
+    readonly property var aboutDialog: about.item
+    readonly property var dataActions: data.item
+    function actions() {
+        if (!data.item)
+            data.setSource(Qt.resolvedUrl("../care/DataActions.qml"), { appState: more.appState })
+        return data.item
+    }
+    function showAbout() {
+        if (!about.item)
+            about.setSource(Qt.resolvedUrl("AboutDialog.qml"), { appState: more.appState })
+        about.item.open()
+    }
 
     objectName: "moreOptionsButton"
     iconName: "more_vert"
@@ -38,34 +50,28 @@ IconButton {
             objectName: "restoreMenuItem"
             text: qsTr("Restore from a backup…")
             enabled: more.appState?.hasStore ?? false
-            onTriggered: dataActions.restoreBackup()
+            onTriggered: more.actions().restoreBackup()
         }
         MenuItem {
             objectName: "exportMenuItem"
             text: qsTr("Export progress…")
             enabled: more.appState?.hasStore ?? false
-            onTriggered: dataActions.exportProgress()
+            onTriggered: more.actions().exportProgress()
         }
         MenuItem {
             objectName: "importMenuItem"
             text: qsTr("Import progress…")
             enabled: more.appState?.hasStore ?? false
-            onTriggered: dataActions.importProgress()
+            onTriggered: more.actions().importProgress()
         }
         MenuSeparator {}
         MenuItem {
             objectName: "aboutMenuItem"
             text: qsTr("About Quorvel Path")
-            onTriggered: about.open()
+            onTriggered: more.showAbout()
         }
     }
 
-    DataActions {
-        id: dataActions
-        appState: more.appState
-    }
-    AboutDialog {
-        id: about
-        appState: more.appState
-    }
+    Loader { id: data }
+    Loader { id: about }
 }
