@@ -4,8 +4,10 @@
 //   start-up has settled (the window's pixels are polled every few milliseconds): for the toolkit's
 //   floor its label, for the program the home screen's header with the "Continue" button;
 // - peak memory (the process's VmHWM, from wait4);
-// - idle frames: swaps in the 3 s after the frame that made the probe usable, with nobody touching
-//   anything.
+// - idle frames: swaps in the 3 s after start-up has settled, with nobody touching anything.
+//   Settled is the last frame that changed the whole window's pixels (looked at every 100 ms); a
+//   window still changing 3 s before the end of the watch has not settled, and then every swap of
+//   its last 3 s counts.
 // The programs take turns run by run, so that a change in the machine's load hits all alike; each
 // figure is the median over the runs (the peak memory is the largest).
 //
@@ -30,9 +32,10 @@
 
 namespace {
 
-constexpr std::int64_t kWatchNs = 5'000'000'000;     // how long a program is watched after its start
+constexpr std::int64_t kWatchNs = 6'000'000'000;     // how long a program is watched after its start
 constexpr std::int64_t kIdleWindowNs = 3'000'000'000; // idle frames are counted over this span
 constexpr std::int64_t kPollNs = 4'000'000;           // pause between two looks at the pixels
+constexpr std::int64_t kWholeEveryNs = 100'000'000;   // pause between two looks at the whole window
 
 std::int64_t now()
 {
@@ -129,8 +132,24 @@ Run runOnce(const Program& program, const std::string& hook, const char* dumpFol
 
     // The probe's content at every look, and the time of the look.
     std::vector<std::pair<std::int64_t, std::uint64_t>> looks;
+    std::vector<std::pair<std::int64_t, std::uint64_t>> wholeLooks; // the whole window, less often
+    std::int64_t nextWhole = 0;
     std::vector<std::uint8_t> last;
     while (window && now() - start < kWatchNs) {
+        if (now() >= nextWhole) {
+            nextWhole = now() + kWholeEveryNs;
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+            if (g) {
+                xcb_get_image_reply_t* whole = xcb_get_image_reply(
+                    x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, g->width, g->height, ~0u), nullptr);
+                if (whole) {
+                    wholeLooks.emplace_back(now(), hashBytes(xcb_get_image_data(whole),
+                                                             std::size_t(xcb_get_image_data_length(whole))));
+                    std::free(whole);
+                }
+                std::free(g);
+            }
+        }
         xcb_get_image_reply_t* image = xcb_get_image_reply(
             x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(px), int16_t(py), uint16_t(pw), uint16_t(ph), ~0u),
             nullptr);
@@ -177,9 +196,19 @@ Run runOnce(const Program& program, const std::string& hook, const char* dumpFol
         const auto after = std::upper_bound(swaps.begin(), swaps.end(), seen);
         const std::int64_t frame = after == swaps.begin() ? seen : *(after - 1);
         run.usableMs = double(frame - start) / 1e6;
-        if (frame + kIdleWindowNs <= start + kWatchNs)
-            run.idleFrames = int(std::upper_bound(swaps.begin(), swaps.end(), frame + kIdleWindowNs) -
-                                 std::upper_bound(swaps.begin(), swaps.end(), frame));
+    }
+    // Idle: the swaps in the 3 s after the last frame that changed the whole window.
+    if (!wholeLooks.empty()) {
+        std::size_t first = wholeLooks.size() - 1;
+        while (first > 0 && wholeLooks[first - 1].second == wholeLooks.back().second)
+            --first;
+        const std::int64_t seen = wholeLooks[first].first;
+        const auto after = std::upper_bound(swaps.begin(), swaps.end(), seen);
+        std::int64_t settled = after == swaps.begin() ? seen : *(after - 1);
+        if (settled + kIdleWindowNs > start + kWatchNs)
+            settled = start + kWatchNs - kIdleWindowNs; // still changing: its last 3 s count
+        run.idleFrames = int(std::upper_bound(swaps.begin(), swaps.end(), settled + kIdleWindowNs) -
+                             std::upper_bound(swaps.begin(), swaps.end(), settled));
     }
     return run;
 }

@@ -43,7 +43,7 @@ PageColumn {
             required property int index
             objectName: "section" + index
             readonly property Item paragraph: content.item ? content.item.paragraph : null
-            width: parent.width
+            width: parent ? parent.width : 0
             Loader {
                 id: content
                 width: parent.width
