@@ -238,6 +238,8 @@ public:
     std::map<std::string, std::vector<double>> bytesPerSecond;  // by benchmark family
     std::vector<std::string> errors;
 
+    Collector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
