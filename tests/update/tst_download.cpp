@@ -5,12 +5,14 @@
 #include "fakeserver.h"
 #include "update/download.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -24,11 +26,9 @@ namespace {
 
 QByteArray randomBytes(qsizetype size)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(11);
-    for (char& c : bytes)
-        c = static_cast<char>(random.generate());
-    return bytes;
+    std::vector<quint32> words(static_cast<std::size_t>(size / 4 + 1));
+    QRandomGenerator(11).fillRange(words.data(), static_cast<qsizetype>(words.size()));
+    return QByteArray(reinterpret_cast<const char*>(words.data()), size);
 }
 
 struct Run {
@@ -45,8 +45,12 @@ Run download(const QUrl& url, const QString& path)
     QObject::connect(&job, &PackageDownload::progress, &job,
                      [&](qint64 received, qint64 total) { run.progress.emplace_back(received, total); });
     QObject::connect(&job, &PackageDownload::finished, &job, [&] { ++run.finishedCount; });
+    QEventLoop loop;  // QTest::qWaitFor() sleeps between its looks, which slows the transfer
+    QObject::connect(&job, &PackageDownload::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     job.start(url, path);
-    if (!QTest::qWaitFor([&] { return run.finishedCount > 0; }, 20000))
+    loop.exec();
+    if (run.finishedCount == 0)
         return run;
     QTest::qWait(50);  // a second finished() would come from the event loop
     run.outcome = job.outcome();
@@ -147,7 +151,7 @@ private slots:
     // download to the same file is whole.
     void droppedHalfWay()
     {
-        const QByteArray body = randomBytes(64 << 20);
+        const QByteArray body = randomBytes(16 << 20);
         server_.route(QStringLiteral("/d.zip"), {200, body});
         const QString path = dir_.filePath(QStringLiteral("dropped.zip"));
         auto* job = new PackageDownload;
