@@ -10,6 +10,10 @@
 // peak resident memory by more than kMaxGrowthMb, which would mean the package is held in memory.
 // The program exits non-zero when either fails or a download fails.
 //
+// The download keeps two cores busy (the client's network thread, the event loop writing the
+// file, and the server between them) where the kernel copy needs one: run it on an otherwise idle
+// machine, or the ratio measures the other load.
+//
 // QP_BENCH_PACKAGE_MB sets another package size.
 #include "update/download.h"
 
