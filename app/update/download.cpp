@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace quorvel {
 
 PackageDownload::PackageDownload(QObject* parent) : QObject(parent) {}
@@ -48,12 +50,17 @@ void PackageDownload::onReadyRead()
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         contentLength_ = length.isValid() ? length.toLongLong() : -1;
     }
-    buffer_.resize(static_cast<std::size_t>(kReadBufferSize));
     for (;;) {
-        const qint64 n = reply_->read(buffer_.data(), kReadBufferSize);
+        // The client holds the body as the blocks it read from the connection, usually one at a
+        // time here; asked for exactly a block's size, it hands the block over without copying.
+        const qint64 available = std::min(reply_->bytesAvailable(), kReadBufferSize);
+        if (available <= 0)
+            break;
+        const QByteArray block = reply_->read(available);
+        const qint64 n = block.size();
         if (n <= 0)
             break;
-        if (file_.write(buffer_.data(), n) != n) {
+        if (file_.write(block.constData(), n) != n) {
             finish(Outcome::FileError, file_.errorString());
             return;
         }

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <vector>
-
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -35,8 +33,9 @@ public:
     QString message() const { return message_; }
     qint64 received() const { return received_; }
 
-    // How much of the body the client may hold before the file catches up (also the size of one
-    // read and write). Larger values measured slower on loopback: they leave the caches.
+    // How much of the body the client may hold before the file catches up (also the largest
+    // block written at once). Larger values measured no faster on loopback, took more processor
+    // time and hold more memory.
     static constexpr qint64 kReadBufferSize = 256 << 10;
 
 signals:
@@ -52,7 +51,6 @@ private:
     QNetworkAccessManager* client_ = nullptr;
     QNetworkReply* reply_ = nullptr;
     QFile file_;
-    std::vector<char> buffer_;
     Outcome outcome_ = Outcome::NetworkError;
     int status_ = 0;
     QString message_;

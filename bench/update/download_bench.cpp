@@ -1,7 +1,18 @@
-// The package download streams to disk: a 200 MB package from a loopback server, against
-// copying the same file locally. Reports throughput (bytes_per_second) and the process's peak
-// resident memory before and after; fails when the download raises the peak by more than
-// kMaxGrowthMb, which would mean the package is held in memory.
+// The package download streams to disk: a 200 MB package from a loopback server, against the
+// kernel copying the same file on the same disk (std::filesystem::copy_file), and against a
+// read/write loop by hand for reference. Every side starts from a source in the page cache and
+// writes a fresh file in the same folder; the previous copy is removed and the disk synced
+// outside the timed part, so no side pays for another's truncation or writeback.
+//
+// Each side runs kRepetitions times (taking turns with --benchmark_enable_random_interleaving,
+// which is on unless told otherwise). The verdict compares the medians: download bytes/s divided
+// by kernel-copy bytes/s must reach kMinRatio, and the download must not raise the process's
+// peak resident memory by more than kMaxGrowthMb, which would mean the package is held in memory.
+// The program exits non-zero when either fails or a download fails.
+//
+// The download keeps two cores busy (the client's network thread, the event loop writing the
+// file, and the server between them) where the kernel copy needs one: run it on an otherwise idle
+// machine, or the ratio measures the other load.
 //
 // QP_BENCH_PACKAGE_MB sets another package size.
 #include "update/download.h"
@@ -10,6 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,11 +33,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,6 +76,7 @@ struct Fixture {
         for (qint64 written = 0; written < size; written += static_cast<qint64>(block.size()))
             f.write(block.data(), static_cast<qint64>(block.size()));
         f.close();
+        ::sync();  // clean and cached: every side reads it from memory
     }
 };
 
@@ -129,6 +147,20 @@ private:
     std::thread thread_;
 };
 
+// Removes what the previous iteration wrote and writes back anything still dirty, outside the
+// timed part: every side then writes a new file onto a quiet disk.
+void freshTarget(benchmark::State& state, const QString& target)
+{
+    state.PauseTiming();
+    QFile::remove(target);
+    ::sync();
+    state.ResumeTiming();
+}
+
+// Peak resident memory around the downloads, over all repetitions.
+double g_rssBeforeDownloads = -1;
+double g_rssAfterDownloads = -1;
+
 void BM_DownloadPackage(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -136,18 +168,23 @@ void BM_DownloadPackage(benchmark::State& state)
     const QString target = f.dir.filePath(QStringLiteral("update.zip"));
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/update.zip").arg(server.port()));
     const double before = peakRssMb();
+    if (g_rssBeforeDownloads < 0)
+        g_rssBeforeDownloads = before;
     for (auto _ : state) {
+        freshTarget(state, target);
         quorvel::PackageDownload download;
         QEventLoop loop;
         QObject::connect(&download, &quorvel::PackageDownload::finished, &loop, &QEventLoop::quit);
         download.start(url, target);
         loop.exec();
-        if (download.outcome() != quorvel::PackageDownload::Outcome::Done || download.received() != f.size) {
+        if (download.outcome() != quorvel::PackageDownload::Outcome::Done || download.received() != f.size
+            || QFileInfo(target).size() != f.size) {
             state.SkipWithError("download failed");
             return;
         }
     }
     const double after = peakRssMb();
+    g_rssAfterDownloads = after;
     state.SetBytesProcessed(state.iterations() * f.size);
     state.counters["peak_rss_before_MB"] = before;
     state.counters["peak_rss_after_MB"] = after;
@@ -164,6 +201,7 @@ void BM_CopyLocally(benchmark::State& state)
     const QString target = f.dir.filePath(QStringLiteral("copy.zip"));
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
+        freshTarget(state, target);
         QFile in(f.package);
         QFile out(target);
         in.open(QIODevice::ReadOnly);
@@ -180,17 +218,60 @@ void BM_CopyLocally(benchmark::State& state)
 void BM_CopyFileSystem(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const QString target = f.dir.filePath(QStringLiteral("fs-copy.zip"));
     const std::filesystem::path from = QFile::encodeName(f.package).toStdString();
-    const std::filesystem::path to = QFile::encodeName(f.dir.filePath(QStringLiteral("fs-copy.zip"))).toStdString();
-    for (auto _ : state)
+    const std::filesystem::path to = QFile::encodeName(target).toStdString();
+    for (auto _ : state) {
+        freshTarget(state, target);
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    }
     state.SetBytesProcessed(state.iterations() * f.size);
     std::filesystem::remove(to);
 }
 
-BENCHMARK(BM_DownloadPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CopyLocally)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CopyFileSystem)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+constexpr int kRepetitions = 5;
+constexpr double kMinRatio = 0.8;
+
+BENCHMARK(BM_DownloadPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
+BENCHMARK(BM_CopyLocally)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
+BENCHMARK(BM_CopyFileSystem)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
+
+// Prints as the console reporter does and keeps each repetition's throughput and any error.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> bytesPerSecond;  // by benchmark family
+    std::vector<std::string> errors;
+
+    Collector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string family = run.run_name.function_name;
+            if (run.error_occurred) {
+                errors.push_back(family + ": " + run.error_message);
+                continue;
+            }
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate != run.counters.end())
+                bytesPerSecond[family].push_back(rate->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::optional<double> median(const std::string& family) const
+    {
+        const auto found = bytesPerSecond.find(family);
+        if (found == bytesPerSecond.end() || found->second.empty())
+            return std::nullopt;
+        std::vector<double> values = found->second;
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+};
 
 } // namespace
 
@@ -198,10 +279,52 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     fixture();  // the package is written before anything is measured
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+
+    // The sides take turns unless the command line says otherwise, so a change in the machine's
+    // load falls on all of them alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool interleaveGiven = false;
+    for (int i = 1; i < argc; ++i)
+        interleaveGiven |= std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!interleaveGiven)
+        args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    return 0;
+
+    bool ok = true;
+    for (const std::string& error : collector.errors) {
+        std::printf("FAILED %s\n", error.c_str());
+        ok = false;
+    }
+    const std::optional<double> download = collector.median("BM_DownloadPackage");
+    const std::optional<double> copy = collector.median("BM_CopyFileSystem");
+    if (download && copy) {
+        const double ratio = *download / *copy;
+        std::printf("download / kernel copy: %.3f (download %.0f MB/s, kernel copy %.0f MB/s, medians of %d; "
+                    "at least %.2f required)\n",
+                    ratio, *download / (1 << 20), *copy / (1 << 20), kRepetitions, kMinRatio);
+        if (ratio < kMinRatio) {
+            std::printf("FAILED download throughput under %.2f of the kernel copy\n", kMinRatio);
+            ok = false;
+        }
+    } else {
+        std::printf("download / kernel copy: not measured (both benchmarks must run)\n");
+    }
+    if (g_rssBeforeDownloads >= 0 && g_rssAfterDownloads >= 0) {
+        const double growth = g_rssAfterDownloads - g_rssBeforeDownloads;
+        std::printf("peak memory over the downloads: %.1f MB -> %.1f MB (growth %.1f MB, at most %.0f MB allowed)\n",
+                    g_rssBeforeDownloads, g_rssAfterDownloads, growth, kMaxGrowthMb);
+        if (growth > kMaxGrowthMb) {
+            std::printf("FAILED peak memory grew with the package size\n");
+            ok = false;
+        }
+    }
+    std::fflush(stdout);
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,182 @@
+// The package download on its own, against the fake server on loopback: the file holds exactly
+// the body however it arrives, progress ends at the body's size, and every failure (status,
+// cut-off body, a disk that refuses the bytes, the download dropped half-way) ends once and
+// cleanly.
+#include "fakeserver.h"
+#include "update/download.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using namespace quorvel;
+
+Q_DECLARE_METATYPE(FakeResponse::Mode)
+
+namespace {
+
+QByteArray randomBytes(qsizetype size)
+{
+    std::vector<quint32> words(static_cast<std::size_t>(size / 4 + 1));
+    QRandomGenerator(11).fillRange(words.data(), static_cast<qsizetype>(words.size()));
+    return QByteArray(reinterpret_cast<const char*>(words.data()), size);
+}
+
+struct Run {
+    PackageDownload::Outcome outcome = PackageDownload::Outcome::NetworkError;
+    qint64 received = -1;
+    int finishedCount = 0;
+    std::vector<std::pair<qint64, qint64>> progress;
+};
+
+Run download(const QUrl& url, const QString& path)
+{
+    Run run;
+    PackageDownload job;
+    QObject::connect(&job, &PackageDownload::progress, &job,
+                     [&](qint64 received, qint64 total) { run.progress.emplace_back(received, total); });
+    QObject::connect(&job, &PackageDownload::finished, &job, [&] { ++run.finishedCount; });
+    QEventLoop loop;  // QTest::qWaitFor() sleeps between its looks, which slows the transfer
+    QObject::connect(&job, &PackageDownload::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    job.start(url, path);
+    loop.exec();
+    if (run.finishedCount == 0)
+        return run;
+    QTest::qWait(50);  // a second finished() would come from the event loop
+    run.outcome = job.outcome();
+    run.received = job.received();
+    return run;
+}
+
+} // namespace
+
+class DownloadTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    FakeServer server_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(server_.listenOn());
+    }
+
+    // Bodies around and well past what the download holds in memory at once, so that the file
+    // catches up with the network many times over.
+    void wholeBodyInTheFile_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<FakeResponse::Mode>("mode");
+        QTest::newRow("empty") << qsizetype(0) << FakeResponse::Mode::Normal;
+        QTest::newRow("one byte") << qsizetype(1) << FakeResponse::Mode::Normal;
+        QTest::newRow("one read buffer") << qsizetype(PackageDownload::kReadBufferSize) << FakeResponse::Mode::Normal;
+        QTest::newRow("24 MB and a bit") << qsizetype((24 << 20) + 4097) << FakeResponse::Mode::Normal;
+        QTest::newRow("24 MB, no length") << qsizetype((24 << 20) + 4097) << FakeResponse::Mode::NoLength;
+    }
+    void wholeBodyInTheFile()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(FakeResponse::Mode, mode);
+        const QByteArray body = randomBytes(size);
+        server_.route(QStringLiteral("/p.zip"), {200, body, mode});
+        const QString path = dir_.filePath(QStringLiteral("whole.zip"));
+        {
+            QFile stale(path);  // replaced, not appended to
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(QByteArray(3 << 20, 'x'));
+        }
+        const Run run = download(server_.url(QStringLiteral("/p.zip")), path);
+        QCOMPARE(run.finishedCount, 1);
+        QCOMPARE(run.outcome, PackageDownload::Outcome::Done);
+        QCOMPARE(run.received, qint64(size));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == body);
+        if (size > 0) {
+            QVERIFY(!run.progress.empty());
+            QCOMPARE(run.progress.back().first, qint64(size));
+        }
+        const qint64 total = mode == FakeResponse::Mode::NoLength ? -1 : qint64(size);
+        for (const auto& [received, announced] : run.progress)
+            QCOMPARE(announced, total);
+        QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<FakeResponse::Mode>("mode");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<PackageDownload::Outcome>("outcome");
+        const QString file = QStringLiteral("failed.zip");
+        QTest::newRow("404") << 404 << FakeResponse::Mode::Normal << file << PackageDownload::Outcome::HttpStatus;
+        QTest::newRow("cut off half-way") << 200 << FakeResponse::Mode::CutOff << file
+                                          << PackageDownload::Outcome::NetworkError;
+        QTest::newRow("folder missing") << 200 << FakeResponse::Mode::Normal << QStringLiteral("none/failed.zip")
+                                        << PackageDownload::Outcome::FileError;
+        // Every write fails there: the disk is full.
+        if (QFile::exists(QStringLiteral("/dev/full")))
+            QTest::newRow("disk full") << 200 << FakeResponse::Mode::Normal << QStringLiteral("/dev/full")
+                                       << PackageDownload::Outcome::FileError;
+    }
+    void failures()
+    {
+        QFETCH(int, status);
+        QFETCH(FakeResponse::Mode, mode);
+        QFETCH(QString, target);
+        QFETCH(PackageDownload::Outcome, outcome);
+        server_.route(QStringLiteral("/f.zip"), {status, randomBytes(8 << 20), mode});
+        const QString path = target.startsWith(QLatin1Char('/')) ? target : dir_.filePath(target);
+        const Run run = download(server_.url(QStringLiteral("/f.zip")), path);
+        QCOMPARE(run.finishedCount, 1);
+        QCOMPARE(run.outcome, outcome);
+        if (outcome == PackageDownload::Outcome::HttpStatus || outcome == PackageDownload::Outcome::FileError)
+            QCOMPARE(run.received, qint64(0));
+        QTRY_COMPARE(server_.openConnections(), 0);
+    }
+
+    // Dropped while the body is still coming: no finished(), nothing left running, and the next
+    // download to the same file is whole.
+    void droppedHalfWay()
+    {
+        const QByteArray body = randomBytes(16 << 20);
+        server_.route(QStringLiteral("/d.zip"), {200, body});
+        const QString path = dir_.filePath(QStringLiteral("dropped.zip"));
+        auto* job = new PackageDownload;
+        QSignalSpy finished(job, &PackageDownload::finished);
+        bool dropped = false;
+        QObject::connect(job, &PackageDownload::progress, job, [&](qint64 received, qint64) {
+            if (received > 0 && !dropped) {
+                dropped = true;
+                job->deleteLater();
+            }
+        });
+        QPointer<PackageDownload> alive(job);
+        job->start(server_.url(QStringLiteral("/d.zip")), path);
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 20000);
+        QCOMPARE(finished.count(), 0);
+        QTRY_COMPARE(server_.openConnections(), 0);
+        QVERIFY(QFile(path).size() < body.size());
+
+        const Run again = download(server_.url(QStringLiteral("/d.zip")), path);
+        QCOMPARE(again.outcome, PackageDownload::Outcome::Done);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == body);
+    }
+};
+
+QTEST_GUILESS_MAIN(DownloadTest)
+#include "tst_download.moc"
