@@ -43,7 +43,8 @@ QStringList runningBelow(QObject* root)
     return found;
 }
 
-// The list views below `root` whose highlight is not yet where their current item is.
+// The list views below `root` whose highlight is still on its way to their current item: not yet
+// at its place, or growing towards its size.
 QStringList highlightsOnTheirWay(QQuickItem* root)
 {
     QStringList found;
@@ -59,7 +60,10 @@ QStringList highlightsOnTheirWay(QQuickItem* root)
             continue;
         const QRectF h(highlight->position(), highlight->size());
         const QRectF c(current->position(), current->size());
-        if (h != c) {
+        // A size that is not yet the item's is taken at the next tick when the view resizes its
+        // highlight at once (a duration of 0); otherwise it grows frame by frame.
+        const bool growing = h.size() != c.size() && item->property("highlightResizeDuration").toInt() != 0;
+        if (h.topLeft() != c.topLeft() || growing) {
             QString owner;
             for (QQuickItem* p = item; p && owner.size() < 200; p = p->parentItem())
                 owner += QStringLiteral(" < ") + QString::fromUtf8(p->metaObject()->className()) +
