@@ -59,11 +59,26 @@ private:
 class Today {
 public:
     Today(Clock clock, LocalZone zone) : clock_(std::move(clock)), zone_(std::move(zone)) {}
-    LocalDay operator()() const { return zone_.dayAt(clock_()); }
+    LocalDay operator()() const
+    {
+        // Zones change their offset on whole seconds: within one second the day is the one last
+        // found, and asking again on every keystroke costs nothing.
+        const std::int64_t now = clock_();
+        const std::int64_t second = now >= 0 ? now / 1000 : (now - 999) / 1000;
+        if (!known_ || second != second_) {
+            day_ = zone_.dayAt(now);
+            second_ = second;
+            known_ = true;
+        }
+        return day_;
+    }
 
 private:
     Clock clock_;
     LocalZone zone_;
+    mutable bool known_ = false;
+    mutable std::int64_t second_ = 0;
+    mutable LocalDay day_;
 };
 
 } // namespace quorvel

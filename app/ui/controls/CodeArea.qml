@@ -52,12 +52,11 @@ Rectangle {
             area.select(selection.start, selection.end)
     }
 
-    // Scrolls the field just enough to show the caret and the character after it.
+    // Scrolls the field just enough to show the caret and a character's width after it.
     function showCaret() {
         const view = scroller.contentItem
         const caret = area.cursorRectangle
-        const next = area.cursorPosition < area.length ? area.positionToRectangle(area.cursorPosition + 1) : caret
-        const right = (next.y === caret.y ? Math.max(next.x, caret.x + caret.width) : caret.x + caret.width) + area.rightPadding
+        const right = caret.x + caret.width + metrics.averageCharacterWidth + area.rightPadding
         if (caret.x - area.leftPadding < view.contentX)
             view.contentX = Math.max(0, caret.x - area.leftPadding)
         else if (right > view.contentX + view.width)
