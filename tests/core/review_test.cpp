@@ -110,6 +110,27 @@ void runScenario(const char* name, std::initializer_list<Step> steps)
     }
 }
 
+// One Today asked again and again while its clock moves, as the learning state does on every
+// keystroke: the day turns at the zone's midnight to the millisecond, in both directions.
+TEST(TodayTest, FollowsItsClockAcrossMidnight)
+{
+    std::int64_t now = 0;
+    const Today today([&now] { return now; }, LocalZone::named("Europe/Berlin"));
+    const std::int64_t midnight = utc("2026-03-28T23:00"); // 00:00 on 29 March in Berlin
+    const struct {
+        std::int64_t at;
+        const char* day;
+    } cases[] = {
+        {midnight - 1, "2026-03-28"}, {midnight - 1, "2026-03-28"}, {midnight, "2026-03-29"},
+        {midnight + 1, "2026-03-29"}, {midnight - 1, "2026-03-28"}, {midnight - 1000, "2026-03-28"},
+        {midnight + 999, "2026-03-29"}, {midnight - 86'400'001, "2026-03-27"},
+    };
+    for (const auto& c : cases) {
+        now = c.at;
+        EXPECT_EQ(today().iso(), c.day) << "at " << c.at - midnight << " ms from midnight";
+    }
+}
+
 TEST(ReviewDeckTest, ScheduleOverAFixedClock)
 {
     constexpr auto R = Answer::Right, W = Answer::Wrong, N = Answer::None;
