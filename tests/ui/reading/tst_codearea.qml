@@ -26,6 +26,7 @@ Item {
                 maxLines: 8
             }
             Button { id: after; text: "After" }
+            CodeBlock { id: sample; availableWidth: 400; code: "const long = '" + "x".repeat(200) + "';\nshort();" }
             Item { width: 1; height: 600 }
         }
     }
@@ -127,10 +128,25 @@ Item {
                        "character " + i + ": the caret at " + caret.x + " is in a view " + inner.width + " wide")
             }
             verify(inner.contentX > 0, "the editor scrolled sideways")
+            // The scroll bar stands below the text, across the field.
+            const bar = inner.parent.ScrollBar.horizontal
+            verify(bar.visible && bar.contentItem.opacity > 0, "a line longer than the field shows the scroll bar")
+            const at = bar.mapToItem(editor, 0, 0)
+            verify(at.y >= inner.mapToItem(editor, 0, 0).y + inner.height - 1 && at.y + bar.height <= editor.height,
+                   "the scroll bar is at the bottom of the field: " + at.y + " in " + editor.height)
+            verify(bar.width > editor.width / 2, "the scroll bar spans the field: " + bar.width)
             // It scrolls as far as the text reaches, not further.
             compare(inner.contentWidth, Math.max(inner.width, editor.area.implicitWidth))
             keyClick(Qt.Key_Home)
             compare(inner.contentX, 0)
+        }
+
+        function test_aLongSampleLineShowsItsScrollBar() {
+            const view = sample.children[0]
+            const bar = view.ScrollBar.horizontal
+            verify(bar.visible && bar.contentItem.opacity > 0, "the sample's scroll bar is shown")
+            const at = bar.mapToItem(sample, 0, 0)
+            verify(at.y >= view.y && at.y + bar.height <= sample.height && bar.width > view.width / 2, "along the foot of the code: " + at.y)
         }
 
         function test_everyLineHasTheLineHeight() {
