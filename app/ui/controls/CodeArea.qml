@@ -104,19 +104,15 @@ Rectangle {
         y: frame.border.width
         width: frame.width - x - frame.border.width
         height: frame.height - 2 * frame.border.width - (hbar.visible ? hbar.height : 0)
-        // Below the text, across the field; shown or hidden at once, without a fade (see the
-        // binding of its policy below). A scroll bar given to the view is placed by whoever gives it.
-        ScrollBar.horizontal: ScrollBar {
+        // Below the text, across the field; shown or hidden by the binding of its policy below. A
+        // scroll bar given to the view is placed by whoever gives it.
+        ScrollBar.horizontal: SteadyScrollBar {
             id: hbar
             parent: frame
             x: scroller.x
             y: scroller.y + scroller.height
             width: scroller.width
             policy: ScrollBar.AlwaysOff
-            // The style shows the handle by fading it in; here it is simply there while shown.
-            transitions: []
-            Binding { target: hbar.contentItem; property: "opacity"; value: 1 }
-            Binding { target: hbar.background; property: "opacity"; value: 1 }
         }
         contentWidth: Math.max(availableWidth, area.implicitWidth)
         contentHeight: paper.height

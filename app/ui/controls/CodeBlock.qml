@@ -32,14 +32,8 @@ Rectangle {
         clip: true
         interactive: contentWidth > width
         // Lines longer than the box: a scroll bar that stays visible, and a fade at the cut edge.
-        ScrollBar.horizontal: ScrollBar {
-            id: bar
+        ScrollBar.horizontal: SteadyScrollBar {
             policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            // Shown or hidden at once: a fade would keep the window drawing while the page is built.
-            // The style shows the handle by fading it in; here it is simply there while shown.
-            transitions: []
-            Binding { target: bar.contentItem; property: "opacity"; value: 1 }
-            Binding { target: bar.background; property: "opacity"; value: 1 }
             palette.dark: TokensX.t.codeText
             palette.mid: TokensX.t.codeText
         }
