@@ -2,20 +2,69 @@
 
 #include "paths/datafolder.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QStringList>
+
+#include <future>
+#include <mutex>
 
 namespace quorvel {
 namespace {
 
-QString loadIconFont()
+struct Families {
+    QString icon;
+    QString mono;
+};
+
+Families lookUpFamilies()
 {
+    // The icon font goes in first: adding a font empties the font database, so it is filled once,
+    // by the look-up after it.
     const int id = QFontDatabase::addApplicationFont(dataFolder() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf"));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QStringLiteral("Material Icons") : families.front();
+    const QStringList icon = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    Families out;
+    out.icon = icon.isEmpty() ? QStringLiteral("Material Icons") : icon.front();
+    out.mono = QFontDatabase::hasFamily(QStringLiteral("Consolas"))
+        ? QStringLiteral("Consolas")
+        : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return out;
+}
+
+// Started on a worker thread as soon as the module is loaded, before any window exists. A font
+// added while a window is open makes that window lay out all of its text again during its next
+// frame and draw one frame more; and filling the font database takes tens of milliseconds that
+// the engine's own set-up can hide.
+std::mutex earlyMutex;
+std::shared_future<Families> early;
+
+void startEarlyLookUp()
+{
+    // Fonts exist only for a graphical application (a console one, such as a test of the state
+    // alone, has no font database).
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    std::lock_guard lock(earlyMutex);
+    early = std::async(std::launch::async, lookUpFamilies).share();
+}
+
+const Families& families()
+{
+    static const Families found = [] {
+        std::shared_future<Families> pending;
+        {
+            std::lock_guard lock(earlyMutex);
+            pending = early;
+        }
+        return pending.valid() ? pending.get() : lookUpFamilies();
+    }();
+    return found;
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startEarlyLookUp)
 
 AppFonts::AppFonts(QObject* parent) : QObject(parent) {}
 
@@ -26,18 +75,12 @@ AppFonts* AppFonts::create(QQmlEngine*, QJSEngine*)
 
 QString AppFonts::iconFamily() const
 {
-    static const QString family = loadIconFont();
-    return family;
+    return families().icon;
 }
 
 QString AppFonts::monoFamily() const
 {
-    static const QString family = [] {
-        if (QFontDatabase::hasFamily(QStringLiteral("Consolas")))
-            return QStringLiteral("Consolas");
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }();
-    return family;
+    return families().mono;
 }
 
 } // namespace quorvel

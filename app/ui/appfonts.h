@@ -19,7 +19,7 @@ public:
     explicit AppFonts(QObject* parent = nullptr);
     static AppFonts* create(QQmlEngine*, QJSEngine*);
 
-    // The family of the icon font in data/fonts, loaded on first use; "Material Icons" when it
+    // The family of the icon font in data/fonts, loaded while the module loads; "Material Icons" when it
     // cannot be loaded from there (an installed font of that family is then used).
     QString iconFamily() const;
     // "Consolas" where it exists, else the system's monospace family.

@@ -36,7 +36,7 @@ TextEdit {
         }
         return false
     }
-    Timer {
+    QuietTimer {
         id: unmark
         interval: 2400
         onTriggered: field.deselect()

@@ -30,5 +30,5 @@ Popup {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: bar.text
     }
-    Timer { id: timer; onTriggered: bar.close() }
+    QuietTimer { id: timer; onTriggered: bar.close() }
 }

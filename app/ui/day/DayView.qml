@@ -57,7 +57,7 @@ Rectangle {
         return null
     }
 
-    Timer {
+    QuietTimer {
         id: settle
         interval: 60
         onTriggered: {
@@ -97,6 +97,14 @@ Rectangle {
         }
     }
     Component.onCompleted: {
+        // The tabs' and the pages' views give their highlight its size at once: grown at the
+        // default speed it would keep the window drawing for seconds after the day is shown.
+        // With neither a duration nor a speed the view sets the size itself; a duration of 0
+        // still runs an animation for a few frames.
+        for (const list of [tabs.contentItem, pages.contentItem]) {
+            list.highlightResizeDuration = -1
+            list.highlightResizeVelocity = -1
+        }
         const place = uiState ? uiState.takePlace(day.number) : ({})
         if (place.day !== undefined) {
             goTo(place)
@@ -127,13 +135,6 @@ Rectangle {
         when: practiceLoader.item !== null
         property: "day"
         value: view.day
-    }
-    // The pages' view takes the page size for its highlight at once: grown at the default speed
-    // it would keep the window drawing for seconds after the day is shown.
-    Binding {
-        target: pages.contentItem
-        property: "highlightResizeDuration"
-        value: 0
     }
 
     ColumnLayout {

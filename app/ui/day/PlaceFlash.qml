@@ -14,7 +14,9 @@ Rectangle {
         y = p.y - 8
         width = item.width + 16
         height = item.height + 16
-        fade.restart()
+        fade.stop()
+        opacity = 1
+        hold.restart()
     }
 
     visible: opacity > 0
@@ -24,10 +26,11 @@ Rectangle {
     border.width: 3
     border.color: TokensX.t.amber
     opacity: 0
-    SequentialAnimation {
-        id: fade
-        PropertyAction { target: flash; property: "opacity"; value: 1 }
-        PauseAnimation { duration: 2000 }
-        NumberAnimation { target: flash; property: "opacity"; to: 0; duration: 400 }
+    // The border stands still for two seconds without drawing a frame, then fades.
+    QuietTimer {
+        id: hold
+        interval: 2000
+        onTriggered: fade.restart()
     }
+    NumberAnimation { id: fade; target: flash; property: "opacity"; to: 0; duration: 400 }
 }

@@ -43,10 +43,14 @@ Rectangle {
         // One tab stop: the arrow keys move the focus ring from day to day, Enter or Space opens.
         keyNavigationEnabled: true
         activeFocusOnTab: true
-        highlightMoveDuration: 0
-        // The highlight takes the current tile's size at once: grown at the default speed it
-        // would keep the window drawing for seconds after start-up.
-        highlightResizeDuration: 0
+        // The highlight takes the current tile's place and size at once: grown at the default
+        // speed it would keep the window drawing for seconds after start-up. With neither a
+        // duration nor a speed the view sets them itself; a duration of 0 still runs an
+        // animation for a few frames.
+        highlightMoveDuration: -1
+        highlightMoveVelocity: -1
+        highlightResizeDuration: -1
+        highlightResizeVelocity: -1
         highlightFollowsCurrentItem: true
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Days")

@@ -107,7 +107,8 @@ Dialog {
             model: results
             currentIndex: 0
             keyNavigationEnabled: true
-            highlightMoveDuration: 0
+            highlightMoveDuration: -1
+            highlightMoveVelocity: -1
             bottomMargin: 8
             ScrollBar.vertical: ScrollBar {}
             Accessible.role: Accessible.List

@@ -109,9 +109,14 @@ Item {
             compare(f.contentY, 0)
             keyClick(Qt.Key_PageDown)
             verify(f.contentY > page.height / 2, "a page down scrolls most of a page")
-            const afterPage = f.contentY
+            // Space pages down from the top as well (this lesson may end within one page down),
+            // and Shift+Space back up.
+            keyClick(Qt.Key_Home)
             keyClick(Qt.Key_Space)
-            verify(f.contentY > afterPage)
+            verify(f.contentY > page.height / 2 || f.contentY === f.contentHeight - f.height,
+                   "space scrolls a page: " + f.contentY + " of " + f.contentHeight + " in " + f.height)
+            keyClick(Qt.Key_Space, Qt.ShiftModifier)
+            compare(f.contentY, 0)
             keyClick(Qt.Key_End)
             fuzzyCompare(f.contentY, f.contentHeight - f.height, 1)
             keyClick(Qt.Key_Home)

@@ -1,6 +1,7 @@
 // The shell started as the program starts it, with the shipped course: the home screen is made
 // before the first frame, and once it is drawn nothing keeps the window drawing (no running
-// animation, transition or busy indicator); a course that cannot be read keeps the indicator.
+// animation, transition, animation-clock timer or busy indicator); a course that cannot be read
+// keeps the indicator. The screens' own timer waits without drawing.
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,8 +15,9 @@
 
 namespace {
 
-// Everything below `root` that runs: animations and transitions (their `running`), and busy
-// indicators that are shown and running. Described by class and owner, for the failure message.
+// Everything below `root` that runs: animations and transitions (their `running`), the toolkit's
+// timers (they run on the animation clock and make the window draw), and busy indicators that are
+// shown and running. Described by class and owner, for the failure message.
 QStringList runningBelow(QObject* root)
 {
     QStringList found;
@@ -30,7 +32,8 @@ QStringList runningBelow(QObject* root)
         if (auto* item = qobject_cast<QQuickItem*>(o))
             for (QQuickItem* child : item->childItems())
                 todo += child;
-        const bool animation = o->inherits("QQuickAbstractAnimation") || o->inherits("QQuickTransition");
+        const bool animation = o->inherits("QQuickAbstractAnimation") || o->inherits("QQuickTransition") ||
+                               o->inherits("QQmlTimer");
         const bool busy = o->inherits("QQuickBusyIndicator") && o->property("visible").toBool();
         if ((animation || busy) && o->property("running").toBool()) {
             QString owner;
@@ -43,8 +46,9 @@ QStringList runningBelow(QObject* root)
     return found;
 }
 
-// The list views below `root` whose highlight is still on its way to their current item: not yet
-// at its place, or growing towards its size.
+// The list views below `root` whose highlight is not on their current item: not yet at its place,
+// or not yet at its size. A view that resizes its highlight with a duration (even one of 0) runs
+// an animation for that over several frames; one with neither a duration nor a speed sets it.
 QStringList highlightsOnTheirWay(QQuickItem* root)
 {
     QStringList found;
@@ -60,10 +64,7 @@ QStringList highlightsOnTheirWay(QQuickItem* root)
             continue;
         const QRectF h(highlight->position(), highlight->size());
         const QRectF c(current->position(), current->size());
-        // A size that is not yet the item's is taken at the next tick when the view resizes its
-        // highlight at once (a duration of 0); otherwise it grows frame by frame.
-        const bool growing = h.size() != c.size() && item->property("highlightResizeDuration").toInt() != 0;
-        if (h.topLeft() != c.topLeft() || growing) {
+        if (h != c) {
             QString owner;
             for (QQuickItem* p = item; p && owner.size() < 200; p = p->parentItem())
                 owner += QStringLiteral(" < ") + QString::fromUtf8(p->metaObject()->className()) +
@@ -130,6 +131,45 @@ private slots:
         QCoreApplication::processEvents();
         const QStringList moving = highlightsOnTheirWay(shell.window.contentItem());
         QVERIFY2(moving.isEmpty(), qPrintable(moving.join(QLatin1Char('\n'))));
+    }
+
+    // A window with nothing changing draws no frame while one of the screens' timers waits; the
+    // toolkit's own timer, for comparison, makes it draw.
+    void quietTimerLeavesTheWindowStill_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("draws");
+        QTest::newRow("QuietTimer") << QByteArray("QuietTimer") << false;
+        QTest::newRow("Timer") << QByteArray("Timer") << true;
+    }
+    void quietTimerLeavesTheWindowStill()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, draws);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QuorvelPath\nRectangle {\n  id: r; width: 100; height: 100; color: \"teal\"\n"
+                          "  property int fired: 0\n  property QtObject timer: " + type +
+                              " { interval: 300; onTriggered: r.fired++ }\n}\n",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(100, 100);
+        qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.show();
+        QVERIFY(frames.wait(10000));
+        while (frames.wait(200)) {} // the window settles
+        frames.clear();
+
+        auto* timer = root->property("timer").value<QObject*>();
+        QVERIFY(QMetaObject::invokeMethod(timer, "restart"));
+        QVERIFY(timer->property("running").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("fired").toInt(), 1, 5000);
+        QVERIFY(!timer->property("running").toBool());
+        QCOMPARE(frames.size() > 0, draws);
     }
 
     void unreadableCourseKeepsTheIndicator()
