@@ -70,30 +70,44 @@ Rectangle {
     HoverHandler { id: hover; cursorShape: Qt.IBeamCursor }
     FontMetrics { id: metrics; font: area.font }
 
-    // Line numbers, one per line of text (lines are never wrapped).
+    // Line numbers, one per line of text (lines are never wrapped). The column holds the numbers
+    // up to the next hundred and shows as many as there are lines: a new line moves the column's
+    // lower edge instead of laying out all the numbers again.
     Rectangle {
         id: gutter
+        readonly property int digits: String(Math.max(1, area.lineCount)).length
         x: frame.border.width
         y: frame.border.width
-        width: numbers.implicitWidth + 20
+        width: Math.ceil(metrics.advanceWidth("0".repeat(digits))) + 20
         height: scroller.height
         color: TokensX.dark ? Qt.rgba(1, 1, 1, 0.03) : Qt.rgba(0, 0, 0, 0.025)
         clip: true
         Accessible.ignored: true
-        Text {
-            id: numbers
+        Item {
+            id: shownNumbers
+            objectName: "lineNumbers"
+            readonly property int count: Math.max(1, area.lineCount)
             x: 8
-            width: implicitWidth
-            y: area.topPadding - scroller.contentItem.contentY
-            horizontalAlignment: Text.AlignRight
-            font: area.font
-            color: TokensX.t.textMuted
-            lineHeight: 1.45
-            text: {
-                let lines = []
-                for (let i = 1; i <= Math.max(1, area.lineCount); ++i)
-                    lines.push(i)
-                return lines.join("\n")
+            width: gutter.width - 20
+            // Down to the last line's foot.
+            height: Math.max(0, numbers.y + count * numbers.step)
+            clip: true
+            Text {
+                id: numbers
+                readonly property int capacity: Math.ceil(shownNumbers.count / 100) * 100
+                readonly property real step: contentHeight / Math.max(1, lineCount)
+                width: parent.width
+                y: area.topPadding - scroller.contentItem.contentY
+                horizontalAlignment: Text.AlignRight
+                font: area.font
+                color: TokensX.t.textMuted
+                lineHeight: 1.45
+                text: {
+                    let lines = []
+                    for (let i = 1; i <= capacity; ++i)
+                        lines.push(i)
+                    return lines.join("\n")
+                }
             }
         }
     }

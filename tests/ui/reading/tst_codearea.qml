@@ -86,9 +86,22 @@ Item {
             verify(editor.area.Accessible.description.indexOf("Escape") >= 0)
         }
 
+        // The number column ends at the foot of the last line, whatever the number of lines.
+        function shownNumberFoot() {
+            const numbers = findChild(editor, "lineNumbers")
+            const end = editor.area.positionToRectangle(editor.area.length)
+            const foot = editor.area.mapToItem(numbers, 0, end.y + end.height).y
+            return numbers.height - foot
+        }
+
         function test_lineNumbersAndLongLines() {
             editor.text = "one\ntwo\nthree"
             compare(editor.area.lineCount, 3)
+            wait(0)
+            verify(Math.abs(shownNumberFoot()) < editor.lineHeight / 2, "three numbers: " + shownNumberFoot())
+            editor.text = Array.from({ length: 120 }, (_, i) => "line " + i).join("\n")
+            wait(0)
+            verify(Math.abs(shownNumberFoot()) < editor.lineHeight / 2, "120 numbers: " + shownNumberFoot())
             editor.text = "x".repeat(400)
             wait(0)
             verify(editor.area.implicitWidth > editor.width, "a long line is not wrapped")
