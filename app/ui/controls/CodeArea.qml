@@ -55,7 +55,9 @@ Rectangle {
     // Scrolls the field just enough to show the caret and a character's width after it.
     function showCaret() {
         const view = scroller.contentItem
-        const caret = area.cursorRectangle
+        // A copy: every read of a field of `cursorRectangle` asks the text engine again, which
+        // shapes the caret's line each time.
+        const caret = area.positionToRectangle(area.cursorPosition)
         const right = caret.x + caret.width + metrics.averageCharacterWidth + area.rightPadding
         if (caret.x - area.leftPadding < view.contentX)
             view.contentX = Math.max(0, caret.x - area.leftPadding)
