@@ -161,6 +161,7 @@ Rectangle {
                 font.family: AppFonts.monoFamily
                 font.pointSize: 13.5 * 0.75
                 background: null
+                cursorDelegate: Caret {}
                 Accessible.role: Accessible.EditableText
                 Accessible.name: frame.accessibleName
                 Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")

@@ -72,6 +72,7 @@ Dialog {
                 color: TokensX.t.textBody
                 font.pixelSize: 16
                 background: null
+                cursorDelegate: Caret {}
                 Accessible.role: Accessible.EditableText
                 Accessible.name: root.title
                 Accessible.description: status.text

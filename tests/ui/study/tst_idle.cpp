@@ -3,6 +3,7 @@
 // animation, transition, animation-clock timer or busy indicator); a course that cannot be read
 // keeps the indicator. The screens' own timer waits without drawing.
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -170,6 +171,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(root->property("fired").toInt(), 1, 5000);
         QVERIFY(!timer->property("running").toBool());
         QCOMPARE(frames.size() > 0, draws);
+    }
+
+    // The code editor with the focus draws one frame per blink of its caret; the style's caret,
+    // blinking on the animation clock, draws two.
+    void focusedEditorDrawsOncePerBlink()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
+        QQmlComponent component(&engine);
+        // The program's controls style: imported first, it is the style of every control.
+        component.setData("import QtQuick\nimport QtQuick.Controls.Material\nimport QuorvelPath\n"
+                          "Rectangle {\n  width: 400; height: 300\n  CodeArea { width: 380; text: \"let x = 1\" }\n}\n",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(400, 300);
+        qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.show();
+        QVERIFY(frames.wait(10000));
+        QQuickItem* text = nullptr;
+        for (auto* item : root->findChildren<QQuickItem*>())
+            if (item->inherits("QQuickTextEdit"))
+                text = item;
+        QVERIFY(text);
+        text->forceActiveFocus();
+        QTRY_VERIFY(text->hasActiveFocus());
+        while (frames.wait(300)) {} // the focus frame
+        const int halfPeriod = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        QVERIFY(halfPeriod > 0);
+        frames.clear();
+        QTest::qWait(10 * halfPeriod);
+        // Ten blinks at most in that time (fewer on a busy machine), one frame each.
+        QVERIFY2(frames.size() >= 1 && frames.size() <= 11, qPrintable(QString::number(frames.size()) + QStringLiteral(" frames")));
     }
 
     void unreadableCourseKeepsTheIndicator()
