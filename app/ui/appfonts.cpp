@@ -18,18 +18,29 @@ struct Families {
     QString mono;
 };
 
-Families lookUpFamilies()
+// What a worker thread may find out: the font database is safe to use from any thread, the
+// platform theme (which knows the system's monospace font) is not.
+struct Found {
+    QString icon;
+    bool consolas = false;
+};
+
+Found lookUp()
 {
     // The icon font goes in first: adding a font empties the font database, so it is filled once,
     // by the look-up after it.
     const int id = QFontDatabase::addApplicationFont(dataFolder() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf"));
     const QStringList icon = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    Families out;
+    Found out;
     out.icon = icon.isEmpty() ? QStringLiteral("Material Icons") : icon.front();
-    out.mono = QFontDatabase::hasFamily(QStringLiteral("Consolas"))
-        ? QStringLiteral("Consolas")
-        : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    out.consolas = QFontDatabase::hasFamily(QStringLiteral("Consolas"));
     return out;
+}
+
+Families familiesFrom(const Found& found)
+{
+    return {found.icon, found.consolas ? QStringLiteral("Consolas")
+                                       : QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
 }
 
 // Started on a worker thread as soon as the module is loaded, before any window exists. A font
@@ -37,7 +48,7 @@ Families lookUpFamilies()
 // frame and draw one frame more; and filling the font database takes tens of milliseconds that
 // the engine's own set-up can hide.
 std::mutex earlyMutex;
-std::shared_future<Families> early;
+std::shared_future<Found> early;
 
 void startEarlyLookUp()
 {
@@ -46,18 +57,18 @@ void startEarlyLookUp()
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     std::lock_guard lock(earlyMutex);
-    early = std::async(std::launch::async, lookUpFamilies).share();
+    early = std::async(std::launch::async, lookUp).share();
 }
 
 const Families& families()
 {
     static const Families found = [] {
-        std::shared_future<Families> pending;
+        std::shared_future<Found> pending;
         {
             std::lock_guard lock(earlyMutex);
             pending = early;
         }
-        return pending.valid() ? pending.get() : lookUpFamilies();
+        return familiesFrom(pending.valid() ? pending.get() : lookUp());
     }();
     return found;
 }
