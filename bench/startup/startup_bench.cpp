@@ -2,7 +2,9 @@
 // - first paint: the first buffer swap of its window (a preloaded hook logs every swap);
 // - usable: the first moment from which a probe rectangle of the window shows what it shows once
 //   start-up has settled (the window's pixels are polled every few milliseconds): for the toolkit's
-//   floor its label, for the program the home screen's header with the "Continue" button;
+//   floor its label, for the program the home screen's header with the "Continue" button. Up to
+//   0.05% of the probe's pixels (at least one) may still differ: a glyph's edge drawn a shade
+//   differently once the glyph cache's texture has grown is the same screen;
 // - peak memory (the process's VmHWM, from wait4);
 // - idle frames: swaps in the 3 s after start-up has settled, with nobody touching anything.
 //   Settled is the last frame that changed the whole window's pixels (looked at every 100 ms); a
@@ -18,6 +20,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +64,26 @@ struct Run {
     int idleFrames = -1;
     long peakKb = 0;
 };
+
+// How many distinct probe contents a run keeps the pixels of (start-up shows a handful).
+constexpr std::size_t kMaxContents = 64;
+
+// True when the probe contents with hashes `a` and `b` differ in at most 0.05% of their pixels
+// (at least one). Contents whose pixels were not kept count as different.
+bool nearlySame(const std::map<std::uint64_t, std::vector<std::uint8_t>>& contents, std::uint64_t a, std::uint64_t b)
+{
+    if (a == b)
+        return true;
+    const auto pa = contents.find(a), pb = contents.find(b);
+    if (pa == contents.end() || pb == contents.end() || pa->second.size() != pb->second.size())
+        return false;
+    const std::size_t pixels = pa->second.size() / 4;
+    const std::size_t allowed = std::max<std::size_t>(1, pixels / 2000);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pixels && differing <= allowed; ++i)
+        differing += std::memcmp(pa->second.data() + 4 * i, pb->second.data() + 4 * i, 3) != 0;
+    return differing <= allowed;
+}
 
 std::uint64_t hashBytes(const std::uint8_t* p, std::size_t n)
 {
@@ -130,8 +154,10 @@ Run runOnce(const Program& program, const std::string& hook, const char* dumpFol
         }
     }
 
-    // The probe's content at every look, and the time of the look.
+    // The probe's content at every look, and the time of the look; the pixels of each distinct
+    // content (by its hash).
     std::vector<std::pair<std::int64_t, std::uint64_t>> looks;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> contents;
     std::vector<std::pair<std::int64_t, std::uint64_t>> wholeLooks; // the whole window, less often
     std::int64_t nextWhole = 0;
     std::vector<std::uint8_t> last;
@@ -158,6 +184,8 @@ Run runOnce(const Program& program, const std::string& hook, const char* dumpFol
             const std::uint8_t* data = xcb_get_image_data(image);
             const int length = xcb_get_image_data_length(image);
             looks.emplace_back(at, hashBytes(data, std::size_t(length)));
+            if (contents.size() < kMaxContents && !contents.count(looks.back().second))
+                contents.emplace(looks.back().second, std::vector<std::uint8_t>(data, data + length));
             if (dumpFolder)
                 last.assign(data, data + length);
             std::free(image);
@@ -189,7 +217,7 @@ Run runOnce(const Program& program, const std::string& hook, const char* dumpFol
     // Usable: the first look from which on the probe keeps its final content.
     if (!looks.empty()) {
         std::size_t first = looks.size() - 1;
-        while (first > 0 && looks[first - 1].second == looks.back().second)
+        while (first > 0 && nearlySame(contents, looks[first - 1].second, looks.back().second))
             --first;
         const std::int64_t seen = looks[first].first;
         // The frame that made it usable is the last swap before the look that saw it.
