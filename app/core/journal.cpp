@@ -126,6 +126,8 @@ Plan plan(const std::optional<StoreState>& file, std::vector<Found> journals)
         }
     }
     out.nextGeneration = highest + 1;
+    // Right after the chain that continues the file, and never before a journal that is replayed.
+    out.continuation = std::max(file || untiedChain ? expected : 1, out.replay.empty() ? 1 : out.replay.back() + 1);
     out.store = file ? std::optional<std::string>(file->id) : untiedChain;
     return out;
 }

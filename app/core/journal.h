@@ -65,7 +65,11 @@ struct Plan {
     std::vector<std::uint64_t> replay;   // in this order
     std::vector<std::uint64_t> covered;  // already in the file: remove
     std::vector<std::uint64_t> setAside; // of another state of the store: keep, never replay
-    std::uint64_t nextGeneration = 1;    // the number the next journal takes
+    std::uint64_t nextGeneration = 1;    // a number past every journal found
+    // The number that continues the file's chain. A journal of that number is replayed at the
+    // next opening; one past a gap is set aside. It is free once the journals set aside are
+    // renamed, and is then the number the next journal should take.
+    std::uint64_t continuation = 1;
     std::optional<std::string> store;    // the id the store goes on with, when there is one
 };
 Plan plan(const std::optional<StoreState>& file, std::vector<Found> journals);

@@ -374,7 +374,11 @@ std::optional<DiskState> readDisk(const QString& path)
 }
 
 // Acts on what opening found: covered journals go, journals of another state are renamed aside.
-void tidyJournals(const QString& path, const journal::Plan& plan)
+// Yields the number the next journal takes: the one that continues the file's chain once nothing
+// is left in its way, so that a change journaled before the next rewrite is replayed even when the
+// process is killed first (a journal past a gap would be set aside). Only when a journal could
+// not be moved aside does the next one go past every journal there is.
+std::uint64_t tidyJournals(const QString& path, const journal::Plan& plan)
 {
     for (const std::uint64_t g : plan.covered)
         QFile::remove(journalPath(path, g));
@@ -385,6 +389,9 @@ void tidyJournals(const QString& path, const journal::Plan& plan)
         qCWarning(qpStore) << from << "does not continue the store file; it is kept as" << to;
         QFile::rename(from, to);
     }
+    const std::vector<std::uint64_t> left = journalGenerations(path);
+    const bool clear = std::none_of(left.begin(), left.end(), [&](std::uint64_t g) { return g >= plan.continuation; });
+    return clear ? plan.continuation : plan.nextGeneration;
 }
 
 } // namespace
@@ -494,10 +501,11 @@ struct PrefStore::Impl {
         lock.unlock();
         const Outcome failed = acquire();
         std::optional<DiskState> disk;
+        std::uint64_t next = 1;
         if (!failed) {
             disk = readDisk(path);
             if (disk)
-                tidyJournals(path, disk->plan);
+                next = tidyJournals(path, disk->plan);
         }
         lock.lock();
         if (failed)
@@ -513,7 +521,7 @@ struct PrefStore::Impl {
             members = std::move(disk->members);
             if (disk->plan.store)
                 storeId = *disk->plan.store;
-            nextGeneration = disk->plan.nextGeneration;
+            nextGeneration = next;
         }
         return std::nullopt;
     }
@@ -714,9 +722,8 @@ std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath)
             impl->lockFile->unlock();
         return nullptr;
     }
-    if (impl->haveLock)
-        tidyJournals(filePath, disk->plan);
-    impl->nextGeneration = disk->plan.nextGeneration;
+    // Without the lock nothing is journaled until it is taken over, which reads the disk again.
+    impl->nextGeneration = impl->haveLock ? tidyJournals(filePath, disk->plan) : disk->plan.nextGeneration;
     impl->storeId = disk->plan.store.value_or(journal::newStoreId());
     impl->members = std::move(disk->members);
 

@@ -39,21 +39,24 @@ struct PlanCase {
     std::vector<Found> found;
     std::vector<std::uint64_t> replay, covered, setAside;
     std::uint64_t next;
+    std::uint64_t continuation;
 };
 
 TEST(JournalTest, PlansWhichJournalsContinueTheFile)
 {
     const StoreState file{"me", 4};
     const std::vector<PlanCase> cases = {
-        {"nothing to do", file, {}, {}, {}, {}, 5},
-        {"the chain after the file, found out of order", file, {{6, "me"}, {5, "me"}}, {5, 6}, {}, {}, 7},
-        {"left over after a rewrite", file, {{3, "me"}, {4, "me"}, {5, "me"}}, {5}, {3, 4}, {}, 6},
-        {"another store's journal", file, {{5, "other"}, {6, "me"}}, {}, {}, {5, 6}, 7},
-        {"a file older than its journals (a backup copied back)", file, {{9, "me"}, {10, "me"}}, {}, {}, {9, 10}, 11},
-        {"a gap in the chain", file, {{5, "me"}, {7, "me"}, {8, "me"}}, {5}, {}, {7, 8}, 9},
-        {"a journal without header over a tied file", file, {{5, std::nullopt}}, {}, {}, {5}, 6},
+        {"nothing to do", file, {}, {}, {}, {}, 5, 5},
+        {"the chain after the file, found out of order", file, {{6, "me"}, {5, "me"}}, {5, 6}, {}, {}, 7, 7},
+        {"left over after a rewrite", file, {{3, "me"}, {4, "me"}, {5, "me"}}, {5}, {3, 4}, {}, 6, 6},
+        {"another store's journal", file, {{5, "other"}, {6, "me"}}, {}, {}, {5, 6}, 7, 5},
+        {"a file older than its journals (a backup copied back)", file, {{9, "me"}, {10, "me"}}, {}, {}, {9, 10}, 11, 5},
+        {"a gap in the chain", file, {{5, "me"}, {7, "me"}, {8, "me"}}, {5}, {}, {7, 8}, 9, 6},
+        {"a journal without header over a tied file", file, {{5, std::nullopt}}, {}, {}, {5}, 6, 5},
         {"an untied file takes headerless journals, then one chain", std::nullopt,
-         {{2, std::nullopt}, {1, std::nullopt}, {3, "me"}, {4, "me"}, {5, "other"}, {7, "me"}}, {1, 2, 3, 4}, {}, {5, 7}, 8},
+         {{2, std::nullopt}, {1, std::nullopt}, {3, "me"}, {4, "me"}, {5, "other"}, {7, "me"}}, {1, 2, 3, 4}, {}, {5, 7}, 8, 5},
+        {"an untied file with headerless journals only", std::nullopt, {{1, std::nullopt}, {2, std::nullopt}}, {1, 2}, {}, {}, 3, 3},
+        {"an untied file without journals", std::nullopt, {}, {}, {}, {}, 1, 1},
     };
     for (const PlanCase& c : cases) {
         const Plan p = plan(c.file, c.found);
@@ -61,6 +64,7 @@ TEST(JournalTest, PlansWhichJournalsContinueTheFile)
         EXPECT_EQ(p.covered, c.covered) << c.name;
         EXPECT_EQ(p.setAside, c.setAside) << c.name;
         EXPECT_EQ(p.nextGeneration, c.next) << c.name;
+        EXPECT_EQ(p.continuation, c.continuation) << c.name;
     }
 }
 

@@ -52,5 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(plan.nextGeneration > g);
     if (file)
         FUZZ_CHECK(plan.nextGeneration > file->covered);
+    // The continuation follows the file and every replayed journal, and is never past the end.
+    FUZZ_CHECK(plan.continuation <= plan.nextGeneration);
+    if (file)
+        FUZZ_CHECK(plan.continuation > file->covered);
+    for (const std::uint64_t g : plan.replay)
+        FUZZ_CHECK(plan.continuation > g);
     return 0;
 }

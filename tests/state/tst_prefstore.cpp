@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <csignal>
@@ -23,7 +24,12 @@ std::shared_ptr<PrefStore> openStore(const QString& path)
 {
     auto future = PrefStore::open(path);
     future.waitForFinished();
-    return future.result();
+    auto store = future.result();
+    // The pool's task holds the future's copy until it is deleted: once it is, the caller's
+    // pointer is the only one, and resetting it closes the store there and then.
+    future = {};
+    QThreadPool::globalInstance()->waitForDone();
+    return store;
 }
 
 
@@ -243,7 +249,15 @@ private slots:
         QCOMPARE(folder.entryList({QStringLiteral("preferences.json.journal.3.set-aside-*")}).size(), 1);
         QCOMPARE(folder.entryList({QStringLiteral("preferences.json.journal.10.set-aside-*")}).size(), 1);
 
+        // The change is journaled right after the file's chain (8), as journal 9, so that after a
+        // kill before the next rewrite it would be replayed: one past the set-aside journal 10
+        // would follow a gap and be set aside too. The rewrite then covers journals up to 9.
         store->write(QStringLiteral("progress"), QStringLiteral("9 days"));
+        store->flush();
+        const auto written = quorvel::prefsfile::read(read(path).toStdString());
+        QVERIFY(written && written->contains("$store"));
+        QCOMPARE(QByteArray::fromStdString(written->at("$store").dump()), QByteArray(R"({"id":"newer","journal":9})"));
+        QCOMPARE(folder.entryList({QStringLiteral("preferences.json.journal.*.set-aside-*")}).size(), 2);
         store.reset();
         auto again = openStore(path);
         QCOMPARE(again->read(QStringLiteral("progress")).value(), QStringLiteral("9 days"));
