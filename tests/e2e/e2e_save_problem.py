@@ -30,7 +30,10 @@ def main(program):
 
         subprocess.run([os.environ["QP_CLOSE_WINDOW"], app.window], check=True)
         time.sleep(1)
-        subprocess.run(["xdotool", "key", "--window", app.window, "shift+Tab", "Return"], check=True)  # "Quit anyway"
+        subprocess.run(["xdotool", "key", "--window", app.window, "shift+Tab"], check=True)
+        # "Quit anyway": the window may be gone before the key's release is sent, so xdotool's
+        # own verdict on the release is no measure; the program's exit is.
+        subprocess.run(["xdotool", "key", "--window", app.window, "Return"])
         assert app.proc.wait(10) == 0, "'Quit anyway' ends the program with exit code 0"
     print("1 passed, 0 failed")
 

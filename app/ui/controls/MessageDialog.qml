@@ -19,6 +19,10 @@ Dialog {
     width: Math.min(480, parent ? parent.width - 48 : 480)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // The main button has the focus from the moment the dialog opens, not only once its opening
+    // transition is over: Enter pressed at once must not reach the first button of the row (for
+    // the quit question, "Quit anyway").
+    focus: true
     padding: 24
     topPadding: 16
 
@@ -68,6 +72,7 @@ Dialog {
             FilledButton {
                 id: acceptButton
                 objectName: "acceptButton"
+                focus: true
                 text: root.acceptText
                 onClicked: root.accept()
             }

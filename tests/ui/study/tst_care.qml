@@ -14,6 +14,16 @@ Item {
     Component { id: spyComponent; SignalSpy {} }
     Component { id: barComponent; SaveProblemBar { width: 1000 } }
     Component { id: menuComponent; MoreMenu {} }
+    Component {
+        id: dialogComponent
+        MessageDialog {
+            title: "Quit without saving?"
+            acceptText: "Keep open"
+            rejectText: "Quit anyway"
+            // As in the program's style: the dialog is opened only once this is over.
+            enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
+        }
+    }
 
     TestCase {
         id: testCase
@@ -41,6 +51,19 @@ Item {
             const retry = findChild(bar, "retrySaveButton")
             compare(retry.Accessible.name, "Try again")
             compare(retry.activeFocusOnTab, true)
+        }
+
+        // Enter pressed the moment the question appears keeps the program open: the main button
+        // has the focus before the dialog's opening transition is over.
+        function test_dialogEnterAtOnceTakesTheMainButton() {
+            const dialog = createTemporaryObject(dialogComponent, root)
+            const accepted = createTemporaryObject(spyComponent, root, { target: dialog, signalName: "accepted" })
+            const rejected = createTemporaryObject(spyComponent, root, { target: dialog, signalName: "rejectClicked" })
+            dialog.open()
+            verify(findChild(dialog.contentItem, "acceptButton").activeFocus, "the main button has the focus at once")
+            keyClick(Qt.Key_Return)
+            compare(rejected.count, 0)
+            tryCompare(accepted, "count", 1)
         }
 
         function test_barIsHiddenWhileSavingWorks() {
