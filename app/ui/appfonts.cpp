@@ -13,11 +13,6 @@
 namespace quorvel {
 namespace {
 
-struct Families {
-    QString icon;
-    QString mono;
-};
-
 // What a worker thread may find out: the font database is safe to use from any thread, the
 // platform theme (which knows the system's monospace font) is not.
 struct Found {
@@ -37,12 +32,6 @@ Found lookUp()
     return out;
 }
 
-Families familiesFrom(const Found& found)
-{
-    return {found.icon, found.consolas ? QStringLiteral("Consolas")
-                                       : QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
-}
-
 // Started on a worker thread as soon as the module is loaded, before any window exists. A font
 // added while a window is open makes that window lay out all of its text again during its next
 // frame and draw one frame more; and filling the font database takes tens of milliseconds that
@@ -60,17 +49,17 @@ void startEarlyLookUp()
     early = std::async(std::launch::async, lookUp).share();
 }
 
-const Families& families()
+const Found& found()
 {
-    static const Families found = [] {
+    static const Found result = [] {
         std::shared_future<Found> pending;
         {
             std::lock_guard lock(earlyMutex);
             pending = early;
         }
-        return familiesFrom(pending.valid() ? pending.get() : lookUp());
+        return pending.valid() ? pending.get() : lookUp();
     }();
-    return found;
+    return result;
 }
 
 } // namespace
@@ -86,12 +75,14 @@ AppFonts* AppFonts::create(QQmlEngine*, QJSEngine*)
 
 QString AppFonts::iconFamily() const
 {
-    return families().icon;
+    return found().icon;
 }
 
 QString AppFonts::monoFamily() const
 {
-    return families().mono;
+    static const QString family = found().consolas ? QStringLiteral("Consolas")
+                                                   : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return family;
 }
 
 } // namespace quorvel

@@ -77,7 +77,7 @@ Rectangle {
     // lower edge instead of laying out all the numbers again.
     Rectangle {
         id: gutter
-        readonly property int digits: String(Math.max(1, area.lineCount)).length
+        readonly property int digits: String(shownNumbers.count).length
         x: frame.border.width
         y: frame.border.width
         width: Math.ceil(metrics.advanceWidth("0".repeat(digits))) + 20
