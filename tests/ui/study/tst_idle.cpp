@@ -105,6 +105,29 @@ struct Shell {
     QObject* appState() const { return qvariant_cast<QObject*>(root->property("appState")); }
 };
 
+// A piece of QML shown alone in a window, with the window's frames counted.
+struct Snippet {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+    QSignalSpy frames{&window, &QQuickWindow::frameSwapped};
+
+    // Makes `qml` and shows it at `size` until its first frame is drawn; says what failed.
+    QString show(const QByteArray& qml, QSize size)
+    {
+        engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl());
+        root.reset(component.create());
+        if (!root)
+            return component.errorString();
+        window.resize(size);
+        qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+        window.show();
+        return frames.wait(10000) ? QString() : QStringLiteral("no frame drawn");
+    }
+};
+
 } // namespace
 
 class TstIdle : public QObject {
@@ -147,21 +170,14 @@ private slots:
     {
         QFETCH(QByteArray, type);
         QFETCH(bool, draws);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QuorvelPath\nRectangle {\n  id: r; width: 100; height: 100; color: \"teal\"\n"
-                          "  property int fired: 0\n  property QtObject timer: " + type +
-                              " { interval: 300; onTriggered: r.fired++ }\n}\n",
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(100, 100);
-        qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
-        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(frames.wait(10000));
+        Snippet snippet;
+        const QString failed = snippet.show("import QtQuick\nimport QuorvelPath\nRectangle {\n  id: r; width: 100; height: 100; color: \"teal\"\n"
+                                            "  property int fired: 0\n  property QtObject timer: " + type +
+                                                " { interval: 300; onTriggered: r.fired++ }\n}\n",
+                                            QSize(100, 100));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QObject* root = snippet.root.get();
+        QSignalSpy& frames = snippet.frames;
         while (frames.wait(200)) {} // the window settles
         frames.clear();
 
@@ -177,21 +193,14 @@ private slots:
     // blinking on the animation clock, draws two.
     void focusedEditorDrawsOncePerBlink()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
-        QQmlComponent component(&engine);
+        Snippet snippet;
         // The program's controls style: imported first, it is the style of every control.
-        component.setData("import QtQuick\nimport QtQuick.Controls.Material\nimport QuorvelPath\n"
-                          "Rectangle {\n  width: 400; height: 300\n  CodeArea { width: 380; text: \"let x = 1\" }\n}\n",
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(400, 300);
-        qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
-        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(frames.wait(10000));
+        const QString failed = snippet.show("import QtQuick\nimport QtQuick.Controls.Material\nimport QuorvelPath\n"
+                                            "Rectangle {\n  width: 400; height: 300\n  CodeArea { width: 380; text: \"let x = 1\" }\n}\n",
+                                            QSize(400, 300));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QObject* root = snippet.root.get();
+        QSignalSpy& frames = snippet.frames;
         QQuickItem* text = nullptr;
         for (auto* item : root->findChildren<QQuickItem*>())
             if (item->inherits("QQuickTextEdit"))
