@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "drawing.h"
 #include "singleinstance.h"
 
 #include <cstdio>
@@ -67,6 +68,7 @@ bool answeredOnTheCommandLine(int argc, char* argv[])
     return false;
 }
 
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -107,6 +109,8 @@ int main(int argc, char* argv[])
             return 0;
         instance.listen(true);            // the name was left behind by a copy that was killed
     }
+
+    quorvel::drawing::chooseRenderer();
 
     QQmlEngine engine;
     // data/ beside the program (build tree, portable folder), else share/quorvel-path of the prefix.

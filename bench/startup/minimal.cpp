@@ -1,15 +1,23 @@
 // The toolkit's floor: one window with one label, built and started like the real program.
-// Built twice: with the controls in the program's style (the reference the program is held to),
-// and as a bare text item (what the toolkit costs without the controls).
+// Built three times: with the controls in the program's style, once drawn by the renderer the
+// program chooses (the reference the program is held to) and once by the toolkit's default; and
+// as a bare text item (what the toolkit costs without the controls).
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#ifdef QP_FLOOR_DRAWS_LIKE_PROGRAM
+#include "drawing.h"
+#endif
+
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
+#ifdef QP_FLOOR_DRAWS_LIKE_PROGRAM
+    quorvel::drawing::chooseRenderer();
+#endif
     QQmlEngine engine;
     QQmlComponent component(&engine);
 #ifdef QP_FLOOR_CONTROLS

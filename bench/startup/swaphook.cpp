@@ -1,6 +1,8 @@
 // Loaded with LD_PRELOAD into a program under measurement: appends the monotonic time at which every
-// buffer swap returned (one line per frame, in nanoseconds) to the file named by QP_SWAP_LOG.
-// The same hook serves every program, so their frames are counted by the same rule.
+// frame reached the window (one line per frame, in nanoseconds) to the file named by QP_SWAP_LOG:
+// an OpenGL buffer swap, or, for the software renderer, the flush of the window's backing store
+// (once per frame, whatever the number of rectangles). The same hook serves every program, so
+// their frames are counted by the same rule.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -47,4 +49,21 @@ extern "C" unsigned int eglSwapBuffers(void *display, void *surface)
     const unsigned int ok = real(display, surface);
     logSwap();
     return ok;
+}
+
+// QBackingStore::flush(const QRegion&, QWindow*, const QPoint&), which the software renderer calls
+// once per frame it shows.
+struct QRegion;
+struct QWindow;
+struct QPoint;
+extern "C" void qpBackingStoreFlush(void* self, const QRegion& region, QWindow* window, const QPoint& offset)
+    __asm__("_ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint");
+extern "C" void qpBackingStoreFlush(void* self, const QRegion& region, QWindow* window, const QPoint& offset)
+{
+    using Flush = void (*)(void*, const QRegion&, QWindow*, const QPoint&);
+    static Flush real;
+    if (!real)
+        real = reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "_ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint"));
+    real(self, region, window, offset);
+    logSwap();
 }

@@ -45,6 +45,16 @@ IconButton {
         }
         Material.background: TokensX.t.surface
         Material.foreground: TokensX.t.textBody
+        // Outlined like the dialogs, rather than the style's shadow: a shadow is an effect layer,
+        // which the software renderer does not draw, and the menu would lose its surface with it.
+        background: Rectangle {
+            implicitWidth: 200
+            implicitHeight: 48
+            radius: 4
+            color: TokensX.t.surface
+            border.width: 1
+            border.color: TokensX.t.border
+        }
 
         MenuItem {
             objectName: "restoreMenuItem"
