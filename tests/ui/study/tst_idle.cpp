@@ -158,7 +158,8 @@ private slots:
     }
 
     // A window with nothing changing draws no frame while one of the screens' timers waits; the
-    // toolkit's own timer, for comparison, makes it draw.
+    // toolkit's own timer, for comparison, makes it draw where the render loop runs on the
+    // animation clock (OpenGL; the software renderer's loop draws only when asked).
     void quietTimerLeavesTheWindowStill_data()
     {
         QTest::addColumn<QByteArray>("type");
@@ -186,7 +187,8 @@ private slots:
         QVERIFY(timer->property("running").toBool());
         QTRY_COMPARE_WITH_TIMEOUT(root->property("fired").toInt(), 1, 5000);
         QVERIFY(!timer->property("running").toBool());
-        QCOMPARE(frames.size() > 0, draws);
+        const bool software = snippet.window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        QCOMPARE(frames.size() > 0, draws && !software);
     }
 
     // The code editor with the focus draws one frame per blink of its caret; the style's caret,
