@@ -160,6 +160,10 @@ Rectangle {
                 selectedTextColor: TokensX.t.surface
                 font.family: AppFonts.monoFamily
                 font.pointSize: 13.5 * 0.75
+                // Code needs neither kerning nor the shaper's optional features (a script that
+                // needs shaping still gets it): each key then shapes its line for less.
+                font.preferShaping: false
+                font.kerning: false
                 background: null
                 cursorDelegate: Caret {}
                 Accessible.role: Accessible.EditableText
