@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,6 +123,10 @@ struct Snippet {
         if (!root)
             return component.errorString();
         window.resize(size);
+        // In the screen's far corner: other tests' windows open at its top left, and a window
+        // covered or uncovered draws a frame.
+        const QRect screen = window.screen()->geometry();
+        window.setPosition(screen.right() - size.width() - 10, screen.bottom() - size.height() - 10);
         qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
         window.show();
         return frames.wait(10000) ? QString() : QStringLiteral("no frame drawn");
