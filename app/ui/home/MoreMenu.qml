@@ -43,7 +43,6 @@ IconButton {
                 widest = Math.max(widest, itemAt(i).implicitWidth)
             return Math.max(200, widest + leftPadding + rightPadding)
         }
-        Material.background: TokensX.t.surface
         Material.foreground: TokensX.t.textBody
         // Outlined like the dialogs, rather than the style's shadow: a shadow is an effect layer,
         // which the software renderer does not draw, and the menu would lose its surface with it.
