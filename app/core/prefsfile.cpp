@@ -3,6 +3,8 @@
 #include "core/progress.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace quorvel::prefsfile {
 
@@ -33,17 +35,34 @@ std::string write(const Json& object)
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// True when one of the eight bytes of `word` must be escaped in a JSON string: a control
+// character (below 0x20), a quotation mark or a backslash. Each test is exact as a whole: a borrow
+// can only mark a byte above one that matches.
+bool wordNeedsEscape(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t x) { return (x - ones) & ~x & high; };
+    const std::uint64_t below20 = (word - ones * 0x20) & ~word & high;
+    return (below20 | hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'))) != 0;
+}
+
+} // namespace
+
 std::string jsonString(std::string_view utf8)
 {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(utf8.size() + 16);
+    out.reserve(utf8.size() + utf8.size() / 8 + 16); // room for a line break every few words
     out += '"';
     std::size_t plain = 0; // start of the run of characters copied as they are
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    // Writes the run before byte `i` and the escape of byte `i`, when it needs one.
+    const auto escapeByte = [&](std::size_t i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
+            return;
         out.append(utf8, plain, i - plain);
         plain = i + 1;
         switch (c) {
@@ -59,7 +78,20 @@ std::string jsonString(std::string_view utf8)
             out += hex[c >> 4];
             out += hex[c & 0xF];
         }
+    };
+    // Text is mostly plain: eight bytes at a time, and one at a time only in a word that holds a
+    // byte to escape.
+    std::size_t i = 0;
+    for (; utf8.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + i, sizeof word);
+        if (wordNeedsEscape(word)) {
+            for (std::size_t j = i; j < i + 8; ++j)
+                escapeByte(j);
+        }
     }
+    for (; i < utf8.size(); ++i)
+        escapeByte(i);
     out.append(utf8, plain, std::string_view::npos);
     out += '"';
     return out;

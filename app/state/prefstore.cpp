@@ -451,7 +451,8 @@ struct PrefStore::Impl {
             }
             journal.setFileName(name);
             errno = 0;
-            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            // Unbuffered: each change goes to the file in one write, with no copy on the way.
+            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
                 const int error = errno;
                 qCWarning(qpStore) << "cannot write the journal" << name << ':' << journal.errorString();
                 setHealth({false, plainReason(error)});
@@ -640,14 +641,19 @@ struct PrefStore::Impl {
         }
     }
 
+    // A future that completes when a rewrite holding the changes made so far has ended. Changes
+    // made before the writer takes its next snapshot share one: that rewrite settles them all.
+    // Caller holds `mutex`.
     QFuture<bool> schedule()
     {
+        dirty = true;
+        ++scheduled;
+        if (!waiting.empty())
+            return waiting.back()->future();
         auto promise = std::make_shared<QPromise<bool>>();
         QFuture<bool> future = promise->future();
         promise->start();
         waiting.push_back(std::move(promise));
-        dirty = true;
-        ++scheduled;
         return future;
     }
 };

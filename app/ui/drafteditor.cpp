@@ -74,7 +74,11 @@ QString DraftEditor::text() const
     if (!doc)
         return {};
     QString text = doc->toRawText(); // blocks end in U+2029 there
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // A plain loop: this runs on every keystroke, over the whole draft.
+    for (QChar* c = text.data(), *end = c + text.size(); c != end; ++c) {
+        if (*c == QChar::ParagraphSeparator)
+            *c = QLatin1Char('\n');
+    }
     return text;
 }
 

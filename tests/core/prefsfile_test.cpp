@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace quorvel {
 namespace {
 
@@ -51,6 +53,71 @@ TEST(PrefsFileTest, WriteNeverProducesInvalidUtf8)
     const std::string text = prefsfile::write(store);
     EXPECT_TRUE(isValidUtf8(text));
     EXPECT_EQ(prefsfile::read(text)->at("quorvel.bad"), "a\xEF\xBF\xBD" "b");
+}
+
+// The escaping rules one byte at a time: what the word-at-a-time scan must agree with.
+std::string escapedByteByByte(std::string_view utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+TEST(PrefsFileTest, JsonStringEscapesEveryByteWhereverItFallsInAWord)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", R"("")"},
+        {"plain text longer than a word", R"("plain text longer than a word")"},
+        {"a\"b\\c\nd\te\x01\x1F\x7F", "\"a\\\"b\\\\c\\nd\\te\\u0001\\u001f\x7F\""},
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\""},
+        {"  await page.click();\n  }\n", R"("  await page.click();\n  }\n")"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(prefsfile::jsonString(text), expected);
+
+    // Every byte that needs an escape, and its neighbours that do not (0x1F/0x20, 0x21/0x22,
+    // 0x5B/0x5C/0x5D, 0x7F, 0x80, 0xFF), at every offset of a 24-byte run of plain text.
+    for (int b : {0x00, 0x01, 0x08, 0x09, 0x0A, 0x1F, 0x20, 0x21, 0x22, 0x5B, 0x5C, 0x5D, 0x7F, 0x80, 0xFF}) {
+        for (std::size_t at = 0; at < 24; ++at) {
+            std::string text(24, 'x');
+            text[at] = static_cast<char>(b);
+            EXPECT_EQ(prefsfile::jsonString(text), escapedByteByByte(text)) << "byte " << b << " at " << at;
+        }
+    }
+    // Strings with several escapes per word, and every string reads back as what was encoded.
+    std::mt19937 random(11);
+    const std::string alphabet = std::string("ab \"\\\n\t\x01\x1F\x7F") + "\xC3\xA9";
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        const std::size_t length = random() % 40;
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        const std::string encoded = prefsfile::jsonString(text);
+        ASSERT_EQ(encoded, escapedByteByByte(text));
+        if (isValidUtf8(text)) {
+            EXPECT_EQ(Json::parse(encoded).get<std::string>(), text);
+        }
+    }
 }
 
 } // namespace

@@ -32,7 +32,7 @@ Rectangle {
     readonly property real lineHeight: metrics.height * 1.45
     readonly property real padding: 12
     // After Escape the next Tab leaves the editor instead of indenting.
-    property bool tabLeaves: false
+    property alias tabLeaves: typing.tabLeaves
 
     implicitWidth: 400
     implicitHeight: Math.min(Math.max(area.contentHeight + area.topPadding + area.bottomPadding, minLines * lineHeight + 2 * padding),
@@ -50,23 +50,6 @@ Rectangle {
             area.cursorPosition = selection.start
         else
             area.select(selection.start, selection.end)
-    }
-
-    // Scrolls the field just enough to show the caret and a character's width after it.
-    function showCaret() {
-        const view = scroller.contentItem
-        // A copy: every read of a field of `cursorRectangle` asks the text engine again, which
-        // shapes the caret's line each time.
-        const caret = area.positionToRectangle(area.cursorPosition)
-        const right = caret.x + caret.width + metrics.averageCharacterWidth + area.rightPadding
-        if (caret.x - area.leftPadding < view.contentX)
-            view.contentX = Math.max(0, caret.x - area.leftPadding)
-        else if (right > view.contentX + view.width)
-            view.contentX = Math.min(right, view.contentWidth) - view.width
-        if (caret.y - area.topPadding < view.contentY)
-            view.contentY = Math.max(0, caret.y - area.topPadding)
-        else if (caret.y + caret.height + area.bottomPadding > view.contentY + view.height)
-            view.contentY = Math.min(caret.y + caret.height + area.bottomPadding, view.contentHeight) - view.height
     }
 
     HoverHandler { id: hover; cursorShape: Qt.IBeamCursor }
@@ -171,7 +154,6 @@ Rectangle {
                 Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")
                 Accessible.multiLine: true
                 onActiveFocusChanged: frame.tabLeaves = false
-                onCursorRectangleChanged: frame.showCaret()
                 // On the text itself, so that it sees the wheel before the scroll view does.
                 WheelHandler {
                     target: null
@@ -232,6 +214,21 @@ Rectangle {
     TextLineHeight {
         document: area.textDocument
         factor: 1.45
+    }
+    // Plainly typed characters go straight into the text; every other key reaches the handler
+    // above and the editor's own.
+    DirectTyping {
+        id: typing
+        editor: area
+    }
+    // Scrolls the field just enough to show the caret and a character's width after it.
+    CaretInView {
+        editor: area
+        view: scroller.contentItem
+        margin: metrics.averageCharacterWidth
+    }
+    TextLayoutCache {
+        document: area.textDocument
     }
     CodeHighlighter {
         document: area.textDocument

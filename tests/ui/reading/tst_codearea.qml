@@ -86,6 +86,44 @@ Item {
             verify(editor.area.Accessible.description.indexOf("Escape") >= 0)
         }
 
+        // Plainly typed characters go straight into the text; a selection, a read-only editor, a
+        // shortcut and undo still behave as the editor's own handling has them.
+        function test_plainTyping() {
+            editor.text = "ac"
+            editor.area.cursorPosition = 1
+            type("b")
+            compare(editor.area.text, "abc")
+            compare(editor.area.cursorPosition, 2)
+            keyClick("D", Qt.ShiftModifier)
+            compare(editor.area.text, "abDc")
+
+            editor.area.select(0, 2)
+            type("x")
+            compare(editor.area.text, "xDc", "a typed character replaces the selection")
+
+            editor.area.cursorPosition = 3
+            type(" yz")
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(editor.area.text, "xDc", "undo takes the typed word back")
+            keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
+            compare(editor.area.text, "xDc yz")
+
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            compare(editor.area.selectedText, "xDc yz", "a shortcut is not typed")
+
+            editor.area.cursorPosition = 0
+            keyClick(Qt.Key_Escape)
+            type("q")
+            keyClick(Qt.Key_Tab)
+            verify(editor.area.activeFocus, "after Escape, a typed character makes Tab indent again")
+            compare(editor.area.text, "q xDc yz", "the caret goes to the next indentation stop")
+
+            editor.area.readOnly = true
+            type("r")
+            compare(editor.area.text, "q xDc yz", "a read-only editor takes no typing")
+            editor.area.readOnly = false
+        }
+
         // The number column ends at the foot of the last line, whatever the number of lines.
         function shownNumberFoot() {
             const numbers = findChild(editor, "lineNumbers")

@@ -1,0 +1,87 @@
+#include "ui/caretinview.h"
+#include "ui/metaproperty.h"
+
+#include <QMetaMethod>
+#include <QRectF>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+double number(const QMetaProperty& property, const QObject* object)
+{
+    return property.read(object).toDouble();
+}
+
+} // namespace
+
+void CaretInView::setEditor(QQuickItem* editor)
+{
+    if (editor == editor_)
+        return;
+    disconnect(moved_);
+    editor_ = editor;
+    if (editor_) {
+        cursorRectangle_ = propertyOf(editor_, "cursorRectangle");
+        leftPadding_ = propertyOf(editor_, "leftPadding");
+        rightPadding_ = propertyOf(editor_, "rightPadding");
+        topPadding_ = propertyOf(editor_, "topPadding");
+        bottomPadding_ = propertyOf(editor_, "bottomPadding");
+        const QMetaObject* meta = editor_->metaObject();
+        const int signal = meta->indexOfSignal("cursorRectangleChanged()");
+        if (signal >= 0)
+            moved_ = connect(editor_, meta->method(signal), this,
+                             metaObject()->method(metaObject()->indexOfMethod("reveal()")));
+    }
+    emit editorChanged();
+}
+
+void CaretInView::setView(QQuickItem* view)
+{
+    if (view == view_)
+        return;
+    view_ = view;
+    if (view_) {
+        contentX_ = propertyOf(view_, "contentX");
+        contentY_ = propertyOf(view_, "contentY");
+        contentWidth_ = propertyOf(view_, "contentWidth");
+        contentHeight_ = propertyOf(view_, "contentHeight");
+    }
+    emit viewChanged();
+}
+
+void CaretInView::setMargin(double margin)
+{
+    if (margin == margin_)
+        return;
+    margin_ = margin;
+    emit marginChanged();
+}
+
+void CaretInView::reveal()
+{
+    if (!editor_ || !view_)
+        return;
+    const QRectF caret = cursorRectangle_.read(editor_).toRectF();
+    const double leftPadding = number(leftPadding_, editor_);
+    const double topPadding = number(topPadding_, editor_);
+    const double contentX = number(contentX_, view_);
+    const double contentY = number(contentY_, view_);
+    const double width = view_->width();
+    const double height = view_->height();
+
+    const double right = caret.right() + margin_ + number(rightPadding_, editor_);
+    if (caret.x() - leftPadding < contentX)
+        contentX_.write(view_, std::max(0.0, caret.x() - leftPadding));
+    else if (right > contentX + width)
+        contentX_.write(view_, std::min(right, number(contentWidth_, view_)) - width);
+    const double bottom = caret.bottom() + number(bottomPadding_, editor_);
+    if (caret.y() - topPadding < contentY)
+        contentY_.write(view_, std::max(0.0, caret.y() - topPadding));
+    else if (bottom > contentY + height)
+        contentY_.write(view_, std::min(bottom, number(contentHeight_, view_)) - height);
+}
+
+} // namespace quorvel
