@@ -11,22 +11,10 @@ Rectangle {
     width: 2
     visible: parent.activeFocus && !parent.readOnly && parent.selectionStart === parent.selectionEnd
 
-    Connections {
-        target: caret.parent
-        function onCursorPositionChanged() {
-            // A moving cursor stays shown.
-            caret.opacity = 1
-            blink.restart()
-        }
-    }
-
-    QuietTimer {
-        id: blink
-        running: caret.parent.activeFocus && !caret.parent.readOnly && interval !== 0
-        repeat: true
+    CaretBlink {
+        caret: caret
+        editor: caret.parent
+        running: caret.parent.activeFocus && !caret.parent.readOnly
         interval: Qt.styleHints.cursorFlashTime / 2
-        onTriggered: caret.opacity = caret.opacity === 0 ? 1 : 0
-        // Shown at once when the field takes the focus.
-        onRunningChanged: caret.opacity = 1
     }
 }

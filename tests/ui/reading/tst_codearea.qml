@@ -124,6 +124,27 @@ Item {
             editor.area.readOnly = false
         }
 
+        // The caret blinks, and shows at once whenever it moves.
+        function test_caretBlinksAndShowsWhenItMoves() {
+            if (Qt.styleHints.cursorFlashTime <= 0)
+                skip("this platform does not blink the cursor")
+            editor.text = "abc"
+            editor.area.cursorPosition = 3
+            let caret = null
+            for (let i = 0; i < editor.area.children.length; ++i) {
+                const child = editor.area.children[i]
+                if (child.width === 2 && child.color !== undefined)
+                    caret = child
+            }
+            verify(caret, "the caret item")
+            tryCompare(caret, "opacity", 0, Qt.styleHints.cursorFlashTime * 2, "the caret blinks")
+            keyClick(Qt.Key_Left)
+            compare(caret.opacity, 1, "a moved caret shows at once")
+            tryCompare(caret, "opacity", 0, Qt.styleHints.cursorFlashTime * 2, "and blinks on")
+            type("d")
+            compare(caret.opacity, 1, "typing shows it too")
+        }
+
         // The number column ends at the foot of the last line, whatever the number of lines.
         function shownNumberFoot() {
             const numbers = findChild(editor, "lineNumbers")
