@@ -14,6 +14,9 @@
 // file, and the server between them) where the kernel copy needs one: run it on an otherwise idle
 // machine, or the ratio measures the other load.
 //
+// For reference it also times two downloads without an HTTP client (see downloadDirectly): the
+// ratio the program reaches is best read against theirs.
+//
 // QP_BENCH_PACKAGE_MB sets another package size.
 #include "update/download.h"
 
@@ -31,6 +34,7 @@
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +44,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <fcntl.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -214,6 +217,83 @@ void BM_CopyLocally(benchmark::State& state)
     QFile::remove(target);
 }
 
+// A plain GET on a blocking socket, the response head read and dropped, the body streamed to the
+// file: over a loopback socket, the fastest any program that receives the package can be. Where
+// the package is copied through a buffer, this takes one thread and one copy into user space and
+// one out of it; with `splice` set, the socket's pages go through a pipe into the file and the
+// program copies nothing. No HTTP client can splice a TLS download, which the program's is.
+void downloadDirectly(benchmark::State& state, bool splice)
+{
+    Fixture& f = fixture();
+    PackageServer server(f.package);
+    const QString target = f.dir.filePath(QStringLiteral("direct.zip"));
+    const QByteArray targetPath = QFile::encodeName(target);
+    std::vector<char> buffer(std::size_t(quorvel::PackageDownload::kReadBufferSize));
+    for (auto _ : state) {
+        freshTarget(state, target);
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+        const std::string request = "GET /update.zip HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::connect(socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+            || ::send(socket, request.data(), request.size(), 0) != ssize_t(request.size())) {
+            ::close(socket);
+            state.SkipWithError("no connection");
+            return;
+        }
+        // The head, a byte at a time, so that no byte of the body is read with it.
+        std::string head;
+        char c;
+        while (head.size() < 4096 && !head.ends_with("\r\n\r\n") && ::recv(socket, &c, 1, 0) == 1)
+            head += c;
+        const int file = ::open(targetPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        qint64 received = 0;
+        if (splice) {
+            int pipe[2];
+            if (::pipe(pipe) == 0) {
+                ::fcntl(pipe[1], F_SETPIPE_SZ, 1 << 20);
+                for (ssize_t n; (n = ::splice(socket, nullptr, pipe[1], nullptr, 1 << 20, SPLICE_F_MOVE)) > 0;) {
+                    for (ssize_t left = n; left > 0;) {
+                        const ssize_t m = ::splice(pipe[0], nullptr, file, nullptr, std::size_t(left), SPLICE_F_MOVE);
+                        if (m <= 0)
+                            break;
+                        left -= m;
+                        received += m;
+                    }
+                }
+                ::close(pipe[0]);
+                ::close(pipe[1]);
+            }
+        } else {
+            for (ssize_t n; (n = ::read(socket, buffer.data(), buffer.size())) > 0;) {
+                if (::write(file, buffer.data(), std::size_t(n)) != n)
+                    break;
+                received += n;
+            }
+        }
+        ::close(file);
+        ::close(socket);
+        if (received != f.size) {
+            state.SkipWithError("the direct download came short");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * f.size);
+    QFile::remove(target);
+}
+
+void BM_DirectReadWrite(benchmark::State& state)
+{
+    downloadDirectly(state, false);
+}
+
+void BM_DirectSplice(benchmark::State& state)
+{
+    downloadDirectly(state, true);
+}
+
 // The same bytes through the kernel's own file copy.
 void BM_CopyFileSystem(benchmark::State& state)
 {
@@ -235,6 +315,8 @@ constexpr double kMinRatio = 0.8;
 BENCHMARK(BM_DownloadPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
 BENCHMARK(BM_CopyLocally)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
 BENCHMARK(BM_CopyFileSystem)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
+BENCHMARK(BM_DirectReadWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
+BENCHMARK(BM_DirectSplice)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
 
 // Prints as the console reporter does and keeps each repetition's throughput and any error.
 class Collector : public benchmark::ConsoleReporter {
@@ -315,6 +397,13 @@ int main(int argc, char** argv)
         }
     } else {
         std::printf("download / kernel copy: not measured (both benchmarks must run)\n");
+    }
+    // Where the download stands against what receiving over a socket can reach here at all.
+    for (const auto& [family, what] : {std::pair{"BM_DirectReadWrite", "one thread reading the socket and writing the file"},
+                                       std::pair{"BM_DirectSplice", "the socket spliced into the file, no copy by the program"}}) {
+        const std::optional<double> direct = collector.median(family);
+        if (direct && copy)
+            std::printf("for reference, %s / kernel copy: %.3f\n", what, *direct / *copy);
     }
     if (g_rssBeforeDownloads >= 0 && g_rssAfterDownloads >= 0) {
         const double growth = g_rssAfterDownloads - g_rssBeforeDownloads;
