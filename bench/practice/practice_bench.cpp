@@ -7,6 +7,11 @@
 // Prints the figures. Exits with 1 when a target is missed: typing code must take under 100 us
 // (median) and under 250 us (95th percentile) of UI-thread time per key press, and a back-to-back
 // burst must cause at most 5 file writes.
+//
+// With QP_BENCH_CODE_ONLY set it stops after the first figure (typing code), for counting the
+// instructions of those key presses, which vary far less from run to run than their time: run it
+// under `valgrind --tool=callgrind '--toggle-collect=QQuickDeliveryAgentPrivate::deliverKeyEvent*'`
+// on the display server and divide the instructions collected by the 400 keys.
 #include "state/appstate.h"
 #include "state/prefstore.h"
 
@@ -276,6 +281,8 @@ int main(int argc, char** argv)
         if (!scene.setUp(course, true) || !scene.measure(typedCode(400), cpu, wall))
             return 2;
         report("typing lines of code at the end of a draft of short code lines", cpu, wall);
+        if (qEnvironmentVariableIsSet("QP_BENCH_CODE_ONLY"))
+            return percentile(cpu, 0.5) < 100.0 && percentile(cpu, 0.95) < 250.0 ? 0 : 1;
         std::vector<double> lineCpu, lineWall;
         if (!scene.measure(typedLine(200), lineCpu, lineWall))
             return 2;
