@@ -49,9 +49,12 @@ void chooseRenderer()
     session.rendererChosenByUser = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
     session.mesaToldSoftware = mesaSoftwareValue(std::getenv("LIBGL_ALWAYS_SOFTWARE"));
     session.platform = QGuiApplication::platformName().toStdString();
-    if (session.platform == "xcb" && !session.rendererChosenByUser)
+    // Each fact is gathered only where the decision reads it: this runs on every start.
+    const bool undecided = !session.rendererChosenByUser && !session.mesaToldSoftware;
+    if (undecided && session.platform == "xcb")
         session.xServerRendersDirectly = xServerRendersDirectly();
-    session.hasRenderNode = !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+    if (undecided && session.platform.rfind("wayland", 0) == 0)
+        session.hasRenderNode = !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
     if (drawInSoftware(session))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
