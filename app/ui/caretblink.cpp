@@ -1,6 +1,5 @@
 #include "ui/caretblink.h"
-
-#include <QMetaMethod>
+#include "ui/metaproperty.h"
 
 namespace quorvel {
 
@@ -28,11 +27,7 @@ void CaretBlink::setEditor(QQuickItem* editor)
     disconnect(moved_);
     editor_ = editor;
     if (editor_) {
-        const QMetaObject* meta = editor_->metaObject();
-        const int signal = meta->indexOfSignal("cursorPositionChanged()");
-        if (signal >= 0)
-            moved_ = connect(editor_, meta->method(signal), this,
-                             metaObject()->method(metaObject()->indexOfSlot("cursorMoved()")));
+        moved_ = connectByName(editor_, "cursorPositionChanged()", this, "cursorMoved()");
     }
     emit editorChanged();
 }

@@ -1,7 +1,6 @@
 #include "ui/caretinview.h"
 #include "ui/metaproperty.h"
 
-#include <QMetaMethod>
 #include <QRectF>
 
 #include <algorithm>
@@ -29,11 +28,7 @@ void CaretInView::setEditor(QQuickItem* editor)
         rightPadding_ = propertyOf(editor_, "rightPadding");
         topPadding_ = propertyOf(editor_, "topPadding");
         bottomPadding_ = propertyOf(editor_, "bottomPadding");
-        const QMetaObject* meta = editor_->metaObject();
-        const int signal = meta->indexOfSignal("cursorRectangleChanged()");
-        if (signal >= 0)
-            moved_ = connect(editor_, meta->method(signal), this,
-                             metaObject()->method(metaObject()->indexOfMethod("reveal()")));
+        moved_ = connectByName(editor_, "cursorRectangleChanged()", this, "reveal()");
     }
     emit editorChanged();
 }
