@@ -1,8 +1,10 @@
 #include "ui/appfonts.h"
 
+#include "core/fontname.h"
 #include "paths/datafolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QFontDatabase>
 #include <QStringList>
@@ -24,10 +26,10 @@ Found lookUp()
 {
     // The icon font goes in first: adding a font empties the font database, so it is filled once,
     // by the look-up after it.
-    const int id = QFontDatabase::addApplicationFont(dataFolder() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf"));
-    const QStringList icon = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    const QString icon = AppFonts::addFontAs(dataFolder() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf"),
+                                             QStringLiteral("Quorvel Path Icons"));
     Found out;
-    out.icon = icon.isEmpty() ? QStringLiteral("Material Icons") : icon.front();
+    out.icon = icon.isEmpty() ? QStringLiteral("Material Icons") : icon;
     out.consolas = QFontDatabase::hasFamily(QStringLiteral("Consolas"));
     return out;
 }
@@ -67,6 +69,31 @@ const Found& found()
 Q_COREAPP_STARTUP_FUNCTION(startEarlyLookUp)
 
 AppFonts::AppFonts(QObject* parent) : QObject(parent) {}
+
+QString AppFonts::addFontAs(const QString& file, const QString& family)
+{
+    QFile in(file);
+    // Mapped rather than read: the file's pages leave the process's memory with the mapping.
+    const uchar* mapped = in.open(QIODevice::ReadOnly) ? in.map(0, in.size()) : nullptr;
+    if (mapped) {
+        auto renamed = withFamilyName(std::string_view(reinterpret_cast<const char*>(mapped), std::size_t(in.size())),
+                                      family.toStdString());
+        in.unmap(const_cast<uchar*>(mapped));
+        if (renamed) {
+            QByteArray bytes(renamed->data(), qsizetype(renamed->size()));
+            renamed.reset();
+            const int id = QFontDatabase::addApplicationFontFromData(bytes);
+            const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+            if (families.contains(family))
+                return family;
+            if (id >= 0)
+                QFontDatabase::removeApplicationFont(id);
+        }
+    }
+    const int id = QFontDatabase::addApplicationFont(file);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? QString() : families.front();
+}
 
 AppFonts* AppFonts::create(QQmlEngine*, QJSEngine*)
 {

@@ -1,5 +1,6 @@
 // The C++ side of reading and finding code: syntax colour in a text document, the search
 // model, inline code markup, and the remembered zoom and places.
+#include "ui/appfonts.h"
 #include "ui/reading/codehighlighter.h"
 #include "ui/reading/inlinemarkup.h"
 #include "ui/reading/searchmodel.h"
@@ -9,6 +10,9 @@
 #include "core/tslexer.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QRawFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -53,6 +57,26 @@ std::unique_ptr<AppState> loadedState(const QString& storePath)
 class TestReading : public QObject {
     Q_OBJECT
 private slots:
+    // The icon font goes in under a family of its own: asking for that family gives the program's
+    // copy and its glyphs, whatever other copy of the font the system holds.
+    void iconFontIsAddedUnderAFamilyOfItsOwn()
+    {
+        const QString family = AppFonts::addFontAs(QStringLiteral(QP_FONTS_DIR "/MaterialIcons-Regular.ttf"),
+                                                   QStringLiteral("Quorvel Test Icons"));
+        QCOMPARE(family, QStringLiteral("Quorvel Test Icons"));
+        QFont font(family);
+        font.setPixelSize(24);
+        QCOMPARE(QFontInfo(font).family(), family);
+        QVERIFY(QFontMetrics(font).inFontUcs4(0xE5CC)); // chevron_right
+        const QRawFont raw = QRawFont::fromFont(font);
+        QVERIFY(raw.isValid());
+        QCOMPARE(raw.familyName(), family);
+        QVERIFY(!raw.fontTable("glyf").isEmpty());
+
+        // A file that is no font is not added.
+        QVERIFY(AppFonts::addFontAs(QStringLiteral(QP_COURSE_FILE), QStringLiteral("Nothing")).isEmpty());
+    }
+
     void highlighterColoursTheDocumentLineByLine()
     {
         QQmlEngine engine;
