@@ -28,12 +28,15 @@ Rectangle {
     Material.background: TokensX.t.background
     Material.foreground: TokensX.t.textBody
 
+    // The shell is made and the course has had its chance to be adopted.
+    property bool created: false
     Component.onCompleted: {
         if (coursePath !== "")
             appState.coursePath = coursePath
         if (storePath !== "")
             appState.storePath = storePath
         appState.load()
+        created = true
     }
 
     Binding {
@@ -134,24 +137,25 @@ Rectangle {
             if (app.appState.saveProblem === "" || app.quitConfirmed)
                 return
             close.accepted = false
-            quitDialog.open()
+            app.quitDialog().open()
         }
     }
-    MessageDialog {
-        id: quitDialog
-        objectName: "quitDialog"
-        title: qsTr("Quit without saving?")
-        message: qsTr("Your progress can't be saved: %1. What you changed since then is lost if you quit now.").arg(app.appState.saveProblem)
-        acceptText: qsTr("Keep open")
-        rejectText: qsTr("Quit anyway")
-        onRejectClicked: {
-            app.quitConfirmed = true
-            app.Window.window.close()
+    // Made when first needed, as are the message bar and the loading indicator: none is on a normal
+    // first screen, and their types load with them.
+    function quitDialog() {
+        if (!quitLoader.item) {
+            quitLoader.setSource(Qt.resolvedUrl("care/QuitDialog.qml"), { appState: app.appState })
+            quitLoader.item.quitConfirmed.connect(() => {
+                app.quitConfirmed = true
+                app.Window.window.close()
+            })
         }
+        return quitLoader.item
     }
+    Loader { id: quitLoader }
     Connections {
         target: app.appState
-        function onNotice(text) { snackbar.show(text, 8000) }
+        function onNotice(text) { app.showMessage(text, 8000) }
     }
 
     Component {
@@ -160,11 +164,9 @@ Rectangle {
             // Only while the course is not in memory: a running indicator keeps the window drawing.
             Loader {
                 anchors.centerIn: parent
-                active: !app.appState.loaded
-                sourceComponent: BusyIndicator {
-                    running: true
-                    Accessible.name: qsTr("Loading")
-                }
+                // From the end of the shell's creation, which gives the course its first chance.
+                active: app.created && !app.appState.loaded
+                source: Qt.resolvedUrl("controls/LoadingIndicator.qml")
             }
             Loader {
                 anchors.fill: parent
@@ -198,19 +200,22 @@ Rectangle {
             dialog.open()
         }
         // The last install was rolled back: say so once.
-        onInstallFailed: (message) => snackbar.show(message, 10000)
+        onInstallFailed: (message) => app.showMessage(message, 10000)
     }
     DataCare {
         id: dataCare
         appState: app.appState
     }
 
-    Snackbar {
-        id: snackbar
-        parent: app
+    // The message bar at the window's foot: `text` for `ms` milliseconds.
+    property var messageBar: null
+    function showMessage(text, ms) {
+        if (!app.messageBar)
+            app.messageBar = Qt.createComponent(Qt.resolvedUrl("controls/Snackbar.qml")).createObject(app, { parent: app })
+        app.messageBar.show(text, ms)
     }
     Connections {
         target: Messages
-        function onRequested(text, ms) { snackbar.show(text, ms) }
+        function onRequested(text, ms) { app.showMessage(text, ms) }
     }
 }

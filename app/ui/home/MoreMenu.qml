@@ -7,8 +7,8 @@ import QuorvelPath
 IconButton {
     id: more
     required property AppState appState
-    // The menu, for callers that add entries of their own.
-    readonly property alias menu: menu
+    // The menu, for callers that add entries of their own; null until it is first opened.
+    readonly property var menu: menuLoader.item
     // Made when first used: neither is on the first screen (and the file dialogs bring a module
     // of their own).
     readonly property var aboutDialog: about.item
@@ -17,6 +17,11 @@ IconButton {
         if (!data.item)
             data.setSource(Qt.resolvedUrl("../care/DataActions.qml"), { appState: more.appState })
         return data.item
+    }
+    function openMenu() {
+        if (!menuLoader.item)
+            menuLoader.setSource(Qt.resolvedUrl("MoreMenuPopup.qml"), { button: more })
+        menuLoader.item.open()
     }
     function showAbout() {
         if (!about.item)
@@ -28,59 +33,11 @@ IconButton {
     iconName: "more_vert"
     tip: qsTr("More options")
     // The tip would lie over the open menu.
-    ToolTip.visible: tip !== "" && !menu.visible && (hovered || visualFocus)
-    onClicked: menu.open()
+    ToolTip.visible: tip !== "" && !(menuLoader.item && menuLoader.item.visible) && (hovered || visualFocus)
+    onClicked: openMenu()
 
-    Menu {
-        id: menu
-        // Below the button, its right edge at the button's, so it opens over the list.
-        x: more.width - width
-        y: more.height
-        // As wide as its widest entry, so that no entry is cut.
-        width: {
-            let widest = 0
-            for (let i = 0; i < count; ++i)
-                widest = Math.max(widest, itemAt(i).implicitWidth)
-            return Math.max(200, widest + leftPadding + rightPadding)
-        }
-        Material.foreground: TokensX.t.textBody
-        // Outlined like the dialogs, rather than the style's shadow: a shadow is an effect layer,
-        // which the software renderer does not draw, and the menu would lose its surface with it.
-        background: Rectangle {
-            implicitWidth: 200
-            implicitHeight: 48
-            radius: 4
-            color: TokensX.t.surface
-            border.width: 1
-            border.color: TokensX.t.border
-        }
-
-        MenuItem {
-            objectName: "restoreMenuItem"
-            text: qsTr("Restore from a backup…")
-            enabled: more.appState?.hasStore ?? false
-            onTriggered: more.actions().restoreBackup()
-        }
-        MenuItem {
-            objectName: "exportMenuItem"
-            text: qsTr("Export progress…")
-            enabled: more.appState?.hasStore ?? false
-            onTriggered: more.actions().exportProgress()
-        }
-        MenuItem {
-            objectName: "importMenuItem"
-            text: qsTr("Import progress…")
-            enabled: more.appState?.hasStore ?? false
-            onTriggered: more.actions().importProgress()
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "aboutMenuItem"
-            text: qsTr("About Quorvel Path")
-            onTriggered: more.showAbout()
-        }
-    }
-
+    // Made when first opened: its types are not needed before.
+    Loader { id: menuLoader }
     Loader { id: data }
     Loader { id: about }
 }
