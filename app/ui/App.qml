@@ -66,10 +66,12 @@ Rectangle {
         scale: zoom
         transformOrigin: Item.TopLeft
 
-        SaveProblemBar {
+        // Made while the progress cannot be saved.
+        Loader {
             id: saveProblemBar
             width: parent.width
-            appState: app.appState
+            active: app.appState.saveProblem !== ""
+            Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
         }
         StackView {
             id: stack

@@ -40,6 +40,8 @@ Rectangle {
         bottomMargin: 16
         spacing: 2
         reuseItems: true
+        // Tiles are made as they scroll into view (and reused): none is made ahead of time.
+        cacheBuffer: 0
         // One tab stop: the arrow keys move the focus ring from day to day, Enter or Space opens.
         keyNavigationEnabled: true
         activeFocusOnTab: true
