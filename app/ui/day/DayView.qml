@@ -97,14 +97,12 @@ Rectangle {
         }
     }
     Component.onCompleted: {
-        // The tabs' and the pages' views give their highlight its size at once: grown at the
+        // The pages' view gives its highlight its size at once (as the tabs' does): grown at the
         // default speed it would keep the window drawing for seconds after the day is shown.
         // With neither a duration nor a speed the view sets the size itself; a duration of 0
         // still runs an animation for a few frames.
-        for (const list of [tabs.contentItem, pages.contentItem]) {
-            list.highlightResizeDuration = -1
-            list.highlightResizeVelocity = -1
-        }
+        pages.contentItem.highlightResizeDuration = -1
+        pages.contentItem.highlightResizeVelocity = -1
         const place = uiState ? uiState.takePlace(day.number) : ({})
         if (place.day !== undefined) {
             goTo(place)
@@ -156,13 +154,12 @@ Rectangle {
                     view.goTo({ tab: 0, section: section })
                 }
             }
-            TabBar {
+            TabBarM3 {
                 id: tabs
                 objectName: "tabs"
                 x: 12
                 y: header.height
                 contentHeight: 48
-                background: Item {}
                 currentIndex: pages.currentIndex
                 TabButtonM3 { text: qsTr("Lesson"); iconName: "menu_book"; width: implicitWidth }
                 TabButtonM3 { text: qsTr("Practice"); iconName: "checklist"; width: implicitWidth }
