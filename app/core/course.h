@@ -36,7 +36,7 @@ struct Fill {
     static Fill fromJson(const Json& j);
 
     // True when the typed text's normal form is not empty and equals the normal form of one
-    // of the accepted answers.
+    // of the accepted answers: the same code, token for token.
     bool check(std::string_view typed) const;
 };
 
@@ -83,10 +83,11 @@ std::vector<Day> parseCourse(const Json& doc);
 // array, "days[i]: ..." for a day that is not valid JSON or breaks the format.
 std::vector<Day> parseCourseText(std::string_view text);
 
-// Normal form of a typed or accepted fill-in answer: trimmed, lower-cased, final semicolons
-// dropped, white space around ( ) { } [ ] , . : = < > removed, double quotes made single,
-// white-space runs folded to one space. Works on code points; invalid UTF-8 bytes are kept
-// as U+FFFD.
+// Normal form of a typed or accepted fill-in answer, as code: its tokens (from the TypeScript
+// lexer) without comments and trailing semicolons, each string literal in one spelling whatever
+// its quotes (a template without substitutions included), numeric literals and constant
+// expressions of them as their value, joined with a space only where two tokens would run
+// together. Letter case is kept. Invalid UTF-8 bytes read as U+FFFD.
 std::string norm(std::string_view text);
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #include "core/nearmiss.h"
 
+#include "core/answertokens.h"
+
 #include <algorithm>
 #include <array>
 
@@ -76,6 +78,33 @@ std::string without(std::string_view s, std::string_view chars)
     while (!out.empty() && out.back() == ';')
         out.pop_back();
     return out;
+}
+
+std::string asciiLower(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+}
+
+// A hint when the typed code is an accepted answer in other letter case.
+std::optional<std::string> caseHint(const std::vector<AnswerToken>& typed, const std::vector<AnswerToken>& accepted)
+{
+    if (typed.size() != accepted.size())
+        return std::nullopt;
+    const AnswerToken* first = nullptr;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (typed[i].kind != accepted[i].kind || asciiLower(typed[i].text) != asciiLower(accepted[i].text))
+            return std::nullopt;
+        if (!first && typed[i].text != accepted[i].text)
+            first = &accepted[i];
+    }
+    if (!first)
+        return std::nullopt;
+    if (first->kind == AnswerToken::Kind::String)
+        return "Almost: letter case matters, also inside quotes: write " + first->text + ".";
+    return "Almost: letter case matters in code: write `" + first->text + "`.";
 }
 
 std::size_t countOf(std::string_view s, std::string_view chars)
@@ -218,7 +247,7 @@ struct CharRule {
 };
 
 constexpr std::array<CharRule, 4> charRules{{
-    {"'`", "Almost: a quote is missing.", "Almost: quotes are missing.", "Almost: there is a quote too many.",
+    {"'\"`", "Almost: a quote is missing.", "Almost: quotes are missing.", "Almost: there is a quote too many.",
      "Almost: the quotes do not match."},
     {"()", "Almost: a parenthesis is missing.", "Almost: parentheses are missing.",
      "Almost: there is a parenthesis too many.", "Almost: check where the parentheses go."},
@@ -251,9 +280,9 @@ NearMiss::NearMiss(const std::vector<Day>& course)
     }
 }
 
-std::optional<std::string> NearMiss::methodName(std::string_view lowered) const
+std::optional<std::string> NearMiss::methodName(std::string_view name) const
 {
-    const auto it = methods_.find(std::string(lowered));
+    const auto it = methods_.find(asciiLower(name));
     if (it == methods_.end())
         return std::nullopt;
     return it->second;
@@ -261,14 +290,24 @@ std::optional<std::string> NearMiss::methodName(std::string_view lowered) const
 
 std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typed) const
 {
-    const std::string t = norm(typed);
-    if (t.empty() || fill.check(typed))
+    if (norm(typed).empty() || fill.check(typed))
         return std::nullopt;
+    // The rules below look at the code as written (quotes kept, constants not worked out).
+    const auto written = [](std::string_view text) {
+        return joinAnswerTokens(answerTokens(text, TokenForm::AsWritten));
+    };
+    const std::string t = written(typed);
 
     std::vector<std::string> accepted;
     for (const std::string& a : fill.answers)
-        if (std::string n = norm(a); !n.empty())
+        if (std::string n = written(a); !n.empty())
             accepted.push_back(std::move(n));
+
+    // The right code in other letter case.
+    const std::vector<AnswerToken> typedTokens = answerTokens(typed);
+    for (const std::string& a : fill.answers)
+        if (auto h = caseHint(typedTokens, answerTokens(a)))
+            return h;
 
     // An `await` too few or too many.
     const auto [tNoAwait, tAwaits] = withoutAwait(t);
@@ -347,7 +386,7 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
             continue;
         // Short names are too close to each other for a slip to be told from another word.
         const std::size_t allowed = want.text.size() >= 8 ? 2 : want.text.size() >= 4 ? 1 : 0;
-        if (allowed > 0 && editDistance(want.text, have.text) <= allowed)
+        if (allowed > 0 && editDistance(asciiLower(want.text), asciiLower(have.text)) <= allowed)
             return "Almost: check the spelling of `" + *known + "`.";
     }
     return std::nullopt;

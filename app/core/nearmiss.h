@@ -1,7 +1,7 @@
 #pragma once
-// What a wrong fill-in answer is missing when it is close to an accepted one: a quote, a
-// parenthesis, a bracket or a brace, an `await`, an argument, or the spelling of a method the
-// course uses. The hints only describe a wrong answer; whether an answer is right stays with
+// What a wrong fill-in answer is missing when it is close to an accepted one: the letter case,
+// a quote, a parenthesis, a bracket or a brace, an `await`, an argument, or the spelling of a
+// method the course uses. The hints only describe a wrong answer; whether an answer is right stays with
 // Fill::check alone.
 #include "core/course.h"
 
@@ -23,8 +23,8 @@ public:
     // accepted answers; absent when it is right, empty, or not close to any.
     std::optional<std::string> hint(const Fill& fill, std::string_view typed) const;
 
-    // The spelling the course uses for a called name, from its lower-case form.
-    std::optional<std::string> methodName(std::string_view lowered) const;
+    // The spelling the course uses for a called name, from the name in any letter case.
+    std::optional<std::string> methodName(std::string_view name) const;
 
 private:
     std::unordered_map<std::string, std::string> methods_;  // lower case -> as written

@@ -45,6 +45,7 @@ TEST(NearMissTest, HintsForRealAnswersOfTheCourse)
         {3, 0, "toHaveText(('2')", "Almost: there is a parenthesis too many."},
         {3, 0, "toHaveTxt('2')", "Almost: check the spelling of `toHaveText`."},
         {3, 0, "tohavetetx('2')", "Almost: check the spelling of `toHaveText`."},
+        {3, 0, "tohavetext('2')", "Almost: letter case matters in code: write `toHaveText`."},
         {3, 0, "toHaveCount('2')", nullptr},  // another method of the course: not a slip
         {3, 0, "toHaveText('3')", nullptr},
         {3, 0, "toBeVisible()", nullptr},
@@ -60,11 +61,15 @@ TEST(NearMissTest, HintsForRealAnswersOfTheCourse)
         // 'quorvel'
         {1, 0, "quorvel", "Almost: quotes are missing."},
         {1, 0, "`quorvel'", "Almost: the quotes do not match."},
+        {1, 0, "\"quorvel'", "Almost: the quotes do not match."},
         {1, 0, "\"quorvel\"", nullptr},  // right: quotes of either kind
         // await res.json()
         {12, 1, "res.json()", "Almost: `await` is missing."},
         {12, 1, "await await res.json()", "Almost: `await` does not belong here."},
         {12, 1, "await res.json", "Almost: parentheses are missing."},
+        // press('Escape')
+        {5, 2, "press('escape')", "Almost: letter case matters, also inside quotes: write 'Escape'."},
+        {5, 2, "Press(`escape`)", "Almost: letter case matters in code: write `press`."},
         // getByRole
         {4, 0, "getByRol", "Almost: check the spelling of `getByRole`."},
         {4, 0, "getByText", nullptr},

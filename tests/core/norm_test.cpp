@@ -13,87 +13,97 @@ Fill fillAccepting(std::vector<std::string> answers)
 }
 
 struct Example {
+    const char* what;
     std::string typed;
     std::string accepted;
-    std::string normalForm;
     bool right;
 };
 
-TEST(NormTest, WorkedExamples)
+// Answers are compared as code, token for token.
+TEST(NormTest, AnswersCompareAsCode)
 {
     const std::vector<Example> examples = {
-        {"  Item.Find( 'save' ).Open();  ", "item.find('save').open()", "item.find('save').open()", true},
-        {"assert(list).hasSize( 3 )", "assert(list).hasSize(3)", "assert(list).hassize(3)", true},
-        {"type('#name', 'Ann')", "type(\"#name\",\"Ann\")", "type('#name','ann')", true},
-        {"foo() ;", "foo()", "foo()", true},
-        {"const x = 1 ;", "const x=1", "const x=1 ", false},
-        {"const x = 1;", "const x=1", "const x=1", true},
-        {"x ; y", "x;y", "x ; y", false},
-        {"x;y;;", "x;y", "x;y", true},
-        {"a+b", "a + b", "a+b", false},
-        {"a =>\n b", "a=>b", "a=>b", true},
-        {"   ;;  ", "", "", false},
+        // white space and semicolons
+        {"spaces around tokens", "  item.find( 'save' ).open();  ", "item.find('save').open()", true},
+        {"space before a final semicolon", "const x = 1 ;", "const x=1", true},
+        {"every final semicolon", "x;y;;", "x;y", true},
+        {"inner semicolons count", "x y", "x;y", false},
+        {"white space is never significant", "a+b", "a + b", true},
+        {"line breaks", "a =>\n b", "a=>b", true},
+        {"names do not run together", "asserta==1", "assert a == 1", false},
+        {"comments are no code", "go() // now", "go()", true},
+        {"empty", "   ;;  ", "", false},
+        // letter case
+        {"method name case", "page.getByTestID('x')", "page.getByTestId('x')", false},
+        {"string case", "press('enter')", "press('Enter')", false},
+        {"keyword case", "Await go()", "await go()", false},
+        // quotes
+        {"double for single", "type(\"#name\", \"Ann\")", "type('#name','Ann')", true},
+        {"template without substitutions", "goto(`/login`)", "goto('/login')", true},
+        {"escaped quote either way", "say(\"it's\")", "say('it\\'s')", true},
+        {"escapes read as their character", "say('\\x41\\u0042\\u{43}')", "say('ABC')", true},
+        {"template with a substitution stays a template", "goto(`/${x}`)", "goto('/${x}')", false},
+        {"mismatched quotes", "goto('/login\")", "goto('/login')", false},
+        {"mismatched template quote", "`quorvel'", "'quorvel'", false},
+        {"unclosed string", "goto('/login)", "goto('/login')", false},
+        // numbers
+        {"separators", "setTimeout(f, 60_000)", "setTimeout(f, 60000)", true},
+        {"constant product", "setTimeout(f, 60*1_000)", "setTimeout(f, 60000)", true},
+        {"spaced product", "{ timeout: 60 * 1000 }", "{ timeout: 60000 }", true},
+        {"precedence", "f(1 + 2 * 3)", "f(7)", true},
+        {"not across a name", "f(a * 2 + 3)", "f(a * 5)", false},
+        {"not a tighter neighbour", "f(-2 * 3)", "f(-6)", false},
+        {"hex and exponent", "f(0x10, 1e3)", "f(16, 1000)", true},
+        {"fractions", "f(0.5 + .25)", "f(0.75)", true},
+        {"a division stays as written", "shard(2/4)", "shard(1/2)", false},
+        {"bigint is not folded", "f(10n)", "f(10)", false},
+        {"numbers that differ", "toHaveCount(3)", "toHaveCount(03)", false},
+        // broken input
+        {"half a call", "click(", "click()", false},
+        {"unclosed template", "`abc", "'abc'", false},
+        {"invalid UTF-8", "say('\xFF')", "say('\xEF\xBF\xBD')", true},
     };
     for (const Example& e : examples) {
-        SCOPED_TRACE(e.typed);
-        EXPECT_EQ(norm(e.typed), e.normalForm);
-        EXPECT_EQ(fillAccepting({e.accepted}).check(e.typed), e.right);
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(fillAccepting({e.accepted}).check(e.typed), e.right) << norm(e.typed) << " vs " << norm(e.accepted);
     }
 }
 
-struct Normal {
-    const char* name;
-    std::string text;
-    std::string normalForm;
-};
-
 TEST(NormTest, NormalForms)
 {
-    const std::vector<Normal> cases = {
-        {"only the final run of semicolons", "x; ;", "x; "},
-        {"semicolons inside stay", "a;;b;", "a;;b"},
-        {"white space before a removed semicolon", "x  ;", "x "},
-        {"matches do not overlap", "a ( ( b", "a((b"},
-        {"every set character", "f ( a , b ) { [ 1 ] . c : d = e < f > g }", "f(a,b){[1].c:d=e<f>g}"},
-        {"runs fold, line breaks included", "a \t\r\n  b", "a b"},
-        {"quotes made single", "say(\"hi\")", "say('hi')"},
-        {"trims Unicode white space", "\xE3\x80\x80\xC2\xA0" "a\xE2\x80\xA8\xEF\xBB\xBF\xC2\x85", "a"},
-        {"no-break space is \\s", "a\xC2\xA0=\xC2\xA0" "b c\xC2\xA0\xC2\xA0" "d", "a=b c d"},
-        {"byte order mark is \\s", "a\xEF\xBB\xBF" "b", "a b"},
-        {"line separator is \\s", "a\xE2\x80\xA8(b", "a(b"},
-        {"next line is trimmed but not \\s", "a\xC2\x85=\xC2\x85" "b", "a\xC2\x85=\xC2\x85" "b"},
-        {"mongolian vowel separator is no white space", "a\xE1\xA0\x8E" "b", "a\xE1\xA0\x8E" "b"},
-        {"full lower-case mapping", "\xC4\xB0", "i\xCC\x87"},
-        {"Greek capitals", "\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x82"},
-        {"letters beyond the BMP", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
-        {"invalid byte", "A\xFF" "B", "a\xEF\xBF\xBD" "b"},
-        {"maximal subpart", "\xE2\x82" "A", "\xEF\xBF\xBD" "a"},
-        {"one replacement per byte of a bad lead", "\xF0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"surrogate bytes", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"NUL is kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"  Item.Find( \"save\" ).Open();  ", "Item.Find('save').Open()"},
+        {"const x = 1 ;", "const x=1"},
+        {"a + +b", "a+ +b"},          // kept apart: "++" would be another token
+        {"a / b / c", "a/b/c"},
+        {"say(\"it's\")", "say(\"it's\")"},
+        {"say('a\\nb', `c\nd`)", "say('a\\nb','c\\nd')"},
+        {"await  page.click()", "await page.click()"},
+        {"f(60 * 1000, 1_000.50)", "f(60000,1000.5)"},
+        {"go(); /* done */ ;", "go()"},
     };
-    for (const Normal& c : cases)
-        EXPECT_EQ(norm(c.text), c.normalForm) << c.name;
+    for (const auto& [text, normalForm] : cases)
+        EXPECT_EQ(norm(text), normalForm) << text;
 }
 
 TEST(NormTest, EmptyNormalFormIsNeverRight)
 {
-    const Fill acceptsEmpty = fillAccepting({"", ";", " "});
-    for (const std::string typed : {"", "   ", ";;", " ; ;", "\n;\t"})
+    const Fill acceptsEmpty = fillAccepting({"", ";", " ", "// nothing"});
+    for (const std::string typed : {"", "   ", ";;", " ; ;", "\n;\t", "/* */"})
         EXPECT_FALSE(acceptsEmpty.check(typed)) << typed;
     EXPECT_FALSE(fillAccepting({}).check("x"));
 }
 
 TEST(NormTest, CheckAcceptsAnyOfSeveralAnswersInAnyOrder)
 {
-    const std::vector<std::string> answers = {"expect(a).toBe(1)", "assert a == 1", "A.equals(1)"};
+    const std::vector<std::string> answers = {"expect(a).toBe(1)", "assert a == 1", "a.equals(1)"};
     std::vector<std::string> reversed(answers.rbegin(), answers.rend());
     for (const Fill& fill : {fillAccepting(answers), fillAccepting(reversed)}) {
-        EXPECT_TRUE(fill.check("EXPECT( a ).toBe( 1 );"));
+        EXPECT_TRUE(fill.check("expect( a ).toBe( 1 );"));
         EXPECT_TRUE(fill.check("assert   a == 1"));
         EXPECT_TRUE(fill.check("a . equals (1)"));
         EXPECT_TRUE(fill.check("a.equals(\n1\n)"));
-        EXPECT_FALSE(fill.check("asserta==1"));
+        EXPECT_FALSE(fill.check("EXPECT(a).toBe(1)"));
         EXPECT_FALSE(fill.check("expect(b).toBe(1)"));
     }
     // Line breaks in the accepted answer count like those typed.
