@@ -28,6 +28,7 @@ struct Arg {
     Kind kind = Kind::Other;
     std::string value;              // a string's content (quotes gone) or the number's text
     std::vector<std::string> keys;  // an object literal's keys, in order
+    std::vector<std::string> keyValues;  // each key's value: a string's content, else its text
     std::vector<Span> keySpans;
     Span span;
 };
