@@ -8,7 +8,9 @@ import QuorvelPath
 // are not wrapped, and a line longer than the field shows a scroll bar and a fade at the cut
 // edge. Enter carries the indentation over (one level more after an opening bracket); Tab and
 // Shift+Tab indent and outdent the selected lines; Escape, then Tab, leaves the editor. The wheel
-// scrolls the field while it can, then the page around it (`page`, a Flickable).
+// scrolls the field while it can, then the page around it (`page`, a Flickable). Given a code
+// checker (`problems`), its problems are underlined with a wavy line, their message as a tooltip;
+// Ctrl+Enter asks for a check and F8 / Shift+F8 for the next / previous problem.
 Rectangle {
     id: frame
 
@@ -33,6 +35,26 @@ Rectangle {
     readonly property real padding: 12
     // After Escape the next Tab leaves the editor instead of indenting.
     property alias tabLeaves: typing.tabLeaves
+    // The checker whose problems are underlined (a CodeChecker), or null.
+    property QtObject problems: null
+    // The problem whose message shows at its underline (after F8), -1 for none, until the text
+    // changes (the checker's revision moves on).
+    property int shownProblem: -1
+    property int shownAt: -1
+
+    // Ctrl+Enter; F8 (forward) and Shift+F8.
+    signal checkRequested()
+    signal problemRequested(bool forward)
+
+    // Puts the caret at the start of a problem and shows its message there.
+    function showProblem(problem) {
+        if (!problems || problem < 0 || problem >= problems.problemCount)
+            return
+        area.cursorPosition = problems.problemStart(problem)
+        area.forceActiveFocus()
+        shownProblem = problem
+        shownAt = problems.revision
+    }
 
     implicitWidth: 400
     implicitHeight: Math.min(Math.max(area.contentHeight + area.topPadding + area.bottomPadding, minLines * lineHeight + 2 * padding),
@@ -178,6 +200,17 @@ Rectangle {
                 }
 
                 Keys.onPressed: event => {
+                    if (event.key === Qt.Key_F8) {
+                        frame.problemRequested(!(event.modifiers & Qt.ShiftModifier))
+                        event.accepted = true
+                        return
+                    }
+                    frame.shownProblem = -1
+                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
+                        frame.checkRequested()
+                        event.accepted = true
+                        return
+                    }
                     if (event.key === Qt.Key_Escape) {
                         frame.tabLeaves = true
                         event.accepted = true
@@ -207,6 +240,32 @@ Rectangle {
                         frame.applyEdit(CodeEditing.newline(area.textDocument, area.selectionStart, area.selectionEnd))
                         event.accepted = true
                     }
+                }
+            }
+            // The checker's problems, underlined where they start (on that line), following
+            // the text as it is edited.
+            Repeater {
+                model: frame.problems ? frame.problems.problemCount : 0
+                WavyLine {
+                    id: underline
+                    required property int index
+                    readonly property int revision: frame.problems ? frame.problems.revision : 0
+                    // Placed again when the text changes or is laid out anew (line height, zoom);
+                    // the padding, which follows the focus border, is added here.
+                    readonly property rect span: revision >= 0 && area.contentHeight >= 0 && area.contentWidth >= 0
+                                                 ? frame.problems.problemRect(index) : Qt.rect(0, 0, 0, 0)
+                    readonly property string message: revision >= 0 ? frame.problems.problemMessage(index) : ""
+                    objectName: "underline" + index
+                    x: area.leftPadding + span.x
+                    y: area.topPadding + span.y + span.height - 2
+                    width: Math.max(span.width, metrics.averageCharacterWidth)
+                    height: 4
+                    color: TokensX.t.error
+                    Accessible.ignored: true
+                    HoverHandler { id: underlineHover; margin: 8 }
+                    ToolTip.visible: underlineHover.hovered || (frame.shownProblem === index && revision === frame.shownAt)
+                    ToolTip.text: message
+                    ToolTip.delay: underlineHover.hovered ? 300 : 0
                 }
             }
         }

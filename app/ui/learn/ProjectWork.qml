@@ -1,8 +1,8 @@
 import QtQuick
 import QuorvelPath
 
-// The learner's own code for a day's mini project, kept like a task's draft, and its comparison
-// with the reference solution.
+// The learner's own code for a day's mini project, kept like a task's draft, "Check my code"
+// against the project's checklist, and the comparison with the reference solution.
 Column {
     id: work
     objectName: "projectWork"
@@ -10,21 +10,34 @@ Column {
     required property var day
     property bool showCompare: false
 
-    // Another day's code: the comparison starts hidden.
-    function reset() { showCompare = false }
+    // Another day's code: the comparison starts hidden, the check afresh.
+    function reset() {
+        showCompare = false
+        checks.checker.clear()
+    }
 
     spacing: 12
 
     Heading { level: 2; text: qsTr("Your code") }
     TaskEditor {
-        id: editor
+        id: projectEditor
         objectName: "projectEditor"
         width: work.width
         placeholderText: qsTr("Write your solution here (it's saved automatically), then run it with npx quorvel test.")
         appState: work.appState
         day: work.day ? work.day.number : 0
         project: true
+        problems: checks.checker
         onLoaded: work.reset()
+        onCheckRequested: checks.run()
+        onProblemRequested: forward => checks.goToNext(forward)
+    }
+    CheckPanel {
+        id: checks
+        width: work.width
+        editor: projectEditor
+        day: work.day
+        task: -1
     }
     OutlinedButton {
         objectName: "projectCompareButton"
@@ -36,7 +49,7 @@ Column {
         objectName: "projectCompare"
         visible: work.showCompare
         width: work.width
-        draft: work.showCompare ? editor.exactText : ""
+        draft: work.showCompare ? projectEditor.exactText : ""
         reference: work.showCompare && work.day ? work.day.exercise.solution : ""
     }
 }

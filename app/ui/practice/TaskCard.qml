@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import QuorvelPath
 
 // One practice task: title with its solved mark, scenario, steps, the code editor whose text is
-// stored as the task's draft on every change, the learner's own checklist, hints, the reference
-// solution and the solved switch. Ticks and switches live as long as the card; the draft and the
+// stored as the task's draft on every change, "Check my code" with each checklist item's verdict,
+// the learner's own ticks, hints, the reference solution and the solved switch. Ticks and switches live as long as the card; the draft and the
 // solved mark live in the store.
 Item {
     id: card
@@ -92,12 +92,27 @@ Item {
             appState: card.appState
             day: card.day.number
             index: card.index
+            problems: checks.checker
             // Another task's draft: the card's own switches start afresh.
             onLoaded: {
                 card.checked = []
                 card.showHints = false
                 card.showSolution = false
+                checks.checker.clear()
             }
+            onCheckRequested: checks.run()
+            onProblemRequested: forward => checks.goToNext(forward)
+        }
+        CheckPanel {
+            id: checks
+            width: content.innerWidth
+            editor: card.editor
+            day: card.day
+            task: card.index
+            // The checklist below shows each item's verdict.
+            showItems: false
+            offerSolved: !card.solved
+            onMarkSolved: markSolvedButton.clicked()
         }
 
         Heading { level: 2; text: qsTr("Check your work") }
@@ -105,14 +120,34 @@ Item {
             width: content.innerWidth
             Repeater {
                 model: card.task.checks
-                TickRow {
+                Column {
+                    id: checkRow
                     required property string modelData
                     required property int index
-                    objectName: "tick" + index
+                    // The item's verdict from the last check, when there is one.
+                    readonly property var result: checks.checker.active && index < checks.checker.items.length
+                                                  ? checks.checker.items[index] : null
                     width: content.innerWidth
-                    text: modelData
-                    checked: card.checked.indexOf(index) >= 0
-                    onTicked: on => card.setTicked(index, on)
+                    TickRow {
+                        objectName: "tick" + checkRow.index
+                        width: content.innerWidth
+                        text: checkRow.modelData
+                        checked: card.checked.indexOf(checkRow.index) >= 0
+                        onTicked: on => card.setTicked(checkRow.index, on)
+                    }
+                    CheckResultRow {
+                        objectName: "verdict" + checkRow.index
+                        visible: checkRow.result !== null
+                        x: 32
+                        width: content.innerWidth - x
+                        compact: true
+                        verdict: checkRow.result ? checkRow.result.state : "self"
+                        text: verdict === "pass" ? qsTr("Passes") : verdict === "fail" ? qsTr("Not met yet")
+                                                                                        : qsTr("Check it yourself")
+                        where: checkRow.result && checkRow.result.line > 0
+                               ? qsTr("Line %1: %2").arg(checkRow.result.line).arg(checkRow.result.why) : ""
+                        onActivated: checks.goTo(checkRow.result.problem)
+                    }
                 }
             }
         }

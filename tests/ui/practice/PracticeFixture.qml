@@ -8,11 +8,12 @@ QtObject {
     id: fixture
     property TestCase testCase
 
-    // A loaded state over `storePath` (a fresh store file when omitted).
-    function loadedState(parent, storePath) {
+    // A loaded state over `storePath` (a fresh store file when omitted) and the fixture course
+    // (or `coursePath`).
+    function loadedState(parent, storePath, coursePath) {
         const path = storePath === undefined ? practiceSupport.newStorePath() : storePath
         const state = testCase.createTemporaryObject(stateComponent, parent, {
-            coursePath: practiceSupport.course, storePath: path
+            coursePath: coursePath === undefined ? practiceSupport.course : coursePath, storePath: path
         })
         const spy = testCase.createTemporaryObject(spyComponent, parent, { target: state, signalName: "loadFinished" })
         state.load()

@@ -38,10 +38,12 @@ Item {
 
         function test_checkJudgesTheTypedText_data() {
             return [
-                { tag: "right", card: 0, typed: "FOO ( )", right: true, text: "Correct. foo does it." },
+                { tag: "right", card: 0, typed: "foo ( )", right: true, text: "Correct. foo does it." },
                 { tag: "another accepted answer", card: 0, typed: "bar();", right: true, text: "Correct. foo does it." },
                 { tag: "right without explanation", card: 1, typed: "y", right: true, text: "Correct. " },
                 { tag: "wrong", card: 0, typed: "baz()", right: false, text: "Not yet. Check the lesson and try again." },
+                { tag: "other letter case", card: 1, typed: "Y", right: false, text: "Almost: letter case matters in code: write `y`.",
+                  spoken: "Almost: letter case matters in code: write y." },
                 { tag: "empty", card: 1, typed: "", right: false, text: "Not yet. Check the lesson and try again." },
             ]
         }
@@ -53,8 +55,8 @@ Item {
             mouseClick(part(c, "checkButton"))
             verify(box.visible)
             const verdict = part(c, "verdictText")
-            compare(verdict.text, data.text)
-            compare(verdict.Accessible.name, data.text)
+            compare(verdict.source, data.text)
+            compare(verdict.Accessible.name, data.spoken === undefined ? data.text : data.spoken)
             const t = TokensX.t
             verify(Qt.colorEqual(box.color, data.right ? t.successSoft : t.errorSoft))
             verify(Qt.colorEqual(verdict.color, data.right ? t.success : t.error))

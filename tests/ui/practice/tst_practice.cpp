@@ -3,6 +3,7 @@
 #include "core/calendar.h"
 #include "core/prefsfile.h"
 #include "state/appstate.h"
+#include "ui/practice/typecheckprocess.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -15,9 +16,29 @@
 class PracticeSupport : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString course READ course CONSTANT)
+    Q_PROPERTY(QString checkCourse READ checkCourse CONSTANT)
     Q_PROPERTY(QString tempDir READ tempDir CONSTANT)
+    // The type check: its files as the build ships them, the system's TypeScript module (and
+    // whether node and it are installed), and a stand-in for node that never answers.
+    Q_PROPERTY(QString typeCheckFolder READ typeCheckFolder CONSTANT)
+    Q_PROPERTY(QString typescriptModule READ typescriptModule CONSTANT)
+    Q_PROPERTY(bool hasTypeScript READ hasTypeScript CONSTANT)
+    Q_PROPERTY(QString fakeTypeScript READ fakeTypeScript CONSTANT)
+    Q_PROPERTY(QString hangingNode READ hangingNode CONSTANT)
 public:
     QString course() const { return QStringLiteral(QP_FIXTURES "/course.json"); }
+    // A course whose task and mini project have machine rules.
+    QString checkCourse() const { return QStringLiteral(QP_FIXTURES "/check-course.json"); }
+    QString typeCheckFolder() const { return QStringLiteral(QP_TYPECHECK_DIR); }
+    QString typescriptModule() const { return quorvel::TypeCheckProcess::defaultSetup().typescript; }
+    bool hasTypeScript() const
+    {
+        auto setup = quorvel::TypeCheckProcess::defaultSetup();
+        setup.folder = typeCheckFolder();
+        return setup.missing().isEmpty();
+    }
+    QString fakeTypeScript() const { return QStringLiteral(QP_FIXTURES "/fake-typescript"); }
+    QString hangingNode() const { return QStringLiteral(QP_FIXTURES "/hanging-node.sh"); }
     QString tempDir() const { return dir_.path(); }
 
     // A store file that does not exist yet.

@@ -160,7 +160,7 @@ Item {
             compare(state.draft(1, 0), "x ", "Tab indents (to the next level) and the draft has it")
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Tab)
-            verify(fixture.find(card, "tick0").activeFocus, "Escape, then Tab, moves on to the first tick row")
+            verify(fixture.find(card, "checkCodeButton").activeFocus, "Escape, then Tab, moves on to \"Check my code\"")
             compare(state.draft(1, 0), "x ", "and types nothing")
             keyClick(Qt.Key_Backtab)
             verify(editorOf(card).area.activeFocus, "Shift+Tab comes back")
