@@ -163,6 +163,38 @@ Item {
             compare(fixture.find(card, "typeCheckText").text, "", "no type check of code that does not parse")
         }
 
+        // As a learner does it, on the practice page, with the keyboard only.
+        function test_aMissingAwaitIsFoundAndTheFixIsSeen() {
+            const state = fixture.loadedState(root, undefined, practiceSupport.checkCourse)
+            state.select(1)
+            const page = createTemporaryObject(practiceComponent, root, { appState: state, day: state.day })
+            waitForRendering(page)
+            const card = fixture.find(page, "taskCard0")
+            const editor = fixture.find(card, "editor")
+            editor.problems.typescriptModule = practiceSupport.tempDir + "/no-typescript"
+            editor.area.forceActiveFocus()
+            const lines = ["test('a note shows', async ({ page }) => {", "await page.getByLabel('Title').fill('Milk');",
+                           "expect(page.getByText('Milk')).toBeVisible();", "});"]
+            for (const line of lines) {
+                for (const ch of line)
+                    keyClick(ch)
+                keyClick(Qt.Key_Return)
+            }
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            const item = fixture.find(card, "verdict0")
+            compare(item.verdict, "fail")
+            compare(item.where.indexOf("Line 3: "), 0, item.where)
+
+            // Fix it: the caret to the start of line 3 (after its indentation), then "await ".
+            editor.area.cursorPosition = editor.text.indexOf("expect(")
+            for (const ch of "await ")
+                keyClick(ch)
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            compare(item.verdict, "pass")
+            compare(item.where, "")
+            compare(state.draft(1, 0), editor.exactText, "the draft is saved as ever; the result is not")
+        }
+
         function test_theMiniProjectHasItsOwnChecklist() {
             const state = fixture.loadedState(root, undefined, practiceSupport.checkCourse)
             state.select(1)
