@@ -52,14 +52,15 @@ TSNode field(TSNode n, const char* name)
     return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
 }
 
+// The innermost place the parser gave up: a missing token, or the deepest error node.
 TSNode firstError(TSNode node)
 {
-    if (ts_node_is_missing(node) || is(node, "ERROR"))
+    if (ts_node_is_missing(node))
         return node;
     const std::uint32_t n = ts_node_child_count(node);
     for (std::uint32_t i = 0; i < n; ++i) {
         TSNode child = ts_node_child(node, i);
-        if (ts_node_has_error(child))
+        if (ts_node_has_error(child) || ts_node_is_missing(child) || is(child, "ERROR"))
             return firstError(child);
     }
     return node;
@@ -231,11 +232,14 @@ private:
                     return {};
                 }
                 const ApiMember* m = api_.member(obj.name, name);
-                if (!m || !m->method)
+                if (!m)
                     return {};
-                if (const ApiSignature* s = pick(m->signatures, argc))
-                    return {s->returns, s->promise};
-                return {};
+                if (m->method) {
+                    if (const ApiSignature* s = pick(m->signatures, argc))
+                        return {s->returns, s->promise};
+                    return {};
+                }
+                // A property that is called: `expect.soft(x)`, `test.only(...)`.
             }
             const TypeRef callee = typeOf(fn, depth + 1);
             if (callee.name == "Expect" || callee.name == "ExpectFn") {
@@ -374,6 +378,14 @@ private:
             return;
         }
         if (is(n, "call_expression")) {
+            // An assertion's subject leads its chain: expect(page.getByRole('row')).toHaveCount(2)
+            // reads page, getByRole, expect, toHaveCount.
+            const TypeRef callee = typeOf(field(n, "function"));
+            if (callee.name == "Expect" || callee.name == "ExpectFn") {
+                TSNode actual = ts_node_named_child(field(n, "arguments"), 0);
+                if (!ts_node_is_null(actual))
+                    chainOf(actual, out, depth + 1);
+            }
             chainOf(field(n, "function"), out, depth + 1);
             if (out.empty() || out.back().call)
                 out.push_back(Segment{"(...)", false, {}, {}, false});
