@@ -505,6 +505,8 @@ private:
             p.steps.erase(p.steps.begin());
             if (!runnerApi().type(p.type))
                 fail("`" + p.type + "` is not one of the runner's types");
+            else if (p.steps.front().name != "*" && !runnerApi().member(p.type, p.steps.front().name))
+                fail("`" + p.steps.front().name + "` is not a member of " + describeType(p.type));
         }
         p.source = std::string(s_.substr(start, pos_ - start));
         while (!p.source.empty() && std::isspace(static_cast<unsigned char>(p.source.back())))
@@ -618,7 +620,16 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
 {
     const auto inScope = [&](const Call& c) { return test < 0 || c.test == test; };
     Verdict v;
-    const Span* scopeSpan = test >= 0 ? &model.blocks[static_cast<std::size_t>(test)].span : nullptr;
+    // A failure in the whole file is placed at its first test, when there is one.
+    const Span* scopeSpan = nullptr;
+    if (test >= 0)
+        scopeSpan = &model.blocks[static_cast<std::size_t>(test)].span;
+    else
+        for (const auto& b : model.blocks)
+            if (b.kind == Block::Kind::Test) {
+                scopeSpan = &b.span;
+                break;
+            }
     const auto place = [&](const Span* s, const std::string& why) {
         Span none;
         v.pass = false;
@@ -666,9 +677,9 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
                 lastB = &c;
         }
         if (!firstA)
-            place(test >= 0 ? scopeSpan : nullptr, "no call of " + plain(rule.first));
+            place(scopeSpan, "no call of " + plain(rule.first));
         else if (!lastB)
-            place(test >= 0 ? scopeSpan : nullptr, "no call of " + plain(rule.second));
+            place(scopeSpan, "no call of " + plain(rule.second));
         else if (firstA->span.from >= lastB->span.from)
             place(&firstA->name, plain(rule.first) + " must come before " + plain(rule.second));
         break;

@@ -326,6 +326,7 @@ TEST(CodeCheck, RuleSyntax)
         {"has Locator.click", "starts with the number"},
         {"3: has Locator.click", "past the checklist"},
         {"0: has Widget.click", "not one of the runner's types"},
+        {"0: has Locator.clik", "`clik` is not a member of a locator"},
         {"0: maybe Locator.click", "expected `has`"},
         {"0: has getByRole('button'", "expected `)`"},
         {"0: has getByRole('button)", "not closed"},
