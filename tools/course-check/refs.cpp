@@ -280,7 +280,10 @@ private:
         if (i == 0)
             return true;
         const Tok& before = toks_[i - 1];
-        if (before.kind == TokenKind::Identifier || is(i - 1, ")") || is(i - 1, "]"))
+        static const std::set<std::string, std::less<>> operators{"of", "in", "return", "await", "yield"};
+        if (before.kind == TokenKind::Identifier && !operators.count(before.text))
+            return false;
+        if (is(i - 1, ")") || is(i - 1, "]"))
             return false;
         if (is(i - 1, "(") && i >= 2 && isName(i - 2))
             return toks_[i - 2].text.rfind("toHave", 0) != 0 && toks_[i - 2].text.rfind("toContain", 0) != 0;
