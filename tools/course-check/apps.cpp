@@ -313,6 +313,28 @@ bool AppModel::anyText(const Reference& ref, const std::vector<std::string>& can
         }
         return true;  // all pieces matched, or there is nothing fixed to check
     }
+    if (ref.regex) {
+        // A regular expression against each text, its placeholders filled with sample values.
+        try {
+            auto flags = std::regex::ECMAScript;
+            if (ref.flags.find('i') != std::string::npos)
+                flags |= std::regex::icase;
+            const std::regex re(ref.value, flags);
+            static const std::regex number(R"(\{(n|number|percent|id)\})");
+            static const std::regex amount(R"(\{amount\})");
+            static const std::regex other(R"(\{[a-z]+\})");
+            for (std::string candidate : candidates) {
+                candidate = std::regex_replace(candidate, number, "2");
+                candidate = std::regex_replace(candidate, amount, "10.00");
+                candidate = std::regex_replace(candidate, other, "Ann Example");
+                if (std::regex_search(candidate, re))
+                    return true;
+            }
+        } catch (const std::regex_error&) {
+            return false;
+        }
+        return false;
+    }
     for (const std::string& candidate : candidates) {
         if (textMatches(ref.value, candidate, ref.exact, own))
             return true;

@@ -456,7 +456,7 @@ CodeRefs Scanner::run(std::string_view code)
             add(out, RefKind::Title, *first, true);
         } else if (name == "toHaveText" || name == "toContainText") {
             const bool whole = name == "toHaveText";
-            if (first && !first->regex && !first->substituted) {
+            if (first && !first->substituted) {
                 add(out, RefKind::Text, *first, whole);
             } else if (is(open + 1, "[")) {
                 for (std::size_t k = open + 2; k < closing(open + 1); ++k) {
