@@ -336,7 +336,9 @@ private:
     {
         for (std::size_t k = from; k < to; ++k) {
             if (const auto lit = literalAt(k)) {
-                if (lit->value == "cart-count" || lit->value.find("Added to cart") != std::string::npos)
+                // The badge, the status, or the alert of a refused quantity.
+                if (lit->value == "cart-count" || lit->value.find("Added to cart") != std::string::npos
+                    || lit->value == "alert")
                     return true;
                 k = lit->end - 1;
             } else if (isName(k) && (toks_[k].text == "waitForResponse" || toks_[k].text == "waitForRequest")) {
