@@ -42,12 +42,15 @@ FILENAME = re.compile(r'(?<![\w`])(?:[\w-]+/)*\.?[\w-]+(?:\.[\w-]+)*\.' + FILE_E
 # An option with its value: "--workers=4", and "--workers 4", "--grep @smoke", "--shard 2/4",
 # "--project firefox" for the options that take one; --trace takes only its modes.
 VALUE_FLAGS = 'browser config grep grep-invert max-failures output project repeat-each reporter retries shard tag timeout workers'.split()
-PROSE_AFTER_FLAG = r'(?!(?:and|or|to|with|in|on|for|then|can|runs|keeps|selects|limits|picks)\b)'
+# A value after a space is a number, a tag, a fraction or a pattern (2, @smoke, 2/4, '*.ts'), or
+# one of the names the options take; any other word is the sentence going on ("--grep filters").
+VALUE_WORDS = 'firefox chromium webkit list line dot junit html json setup signed-in signed-out visual mobile'.split()
+FLAG_VALUE = r"(?:[\w@/.*'-]*[\d@/*'][\w@/.*'-]*|(?:" + '|'.join(map(re.escape, VALUE_WORDS)) + r')\b)'
 FLAG = re.compile(r'(?<![\w`-])--(?:trace(?:[ =](?:on|off|retain-on-failure|on-first-retry)\b)?'
-                  r'|(?:' + '|'.join(map(re.escape, VALUE_FLAGS)) + r')(?:[ =]' + PROSE_AFTER_FLAG + r'[\w@/.*-]*[\w@*])?'
+                  r'|(?:' + '|'.join(map(re.escape, VALUE_FLAGS)) + r')(?: ' + FLAG_VALUE + r'|=[^\s,;)]*[^\s,.;)])?'
                   r'|[a-z][\w-]*(?:=[^\s,.;)]+)?)')
 # Words that end a command: the prose that follows it ("npm ci installs exactly the versions").
-STOP = set('in the and to with for then or on from a an is it that which when runs once again as at by of you your this but so if each every rather than instead before after because while until like not only also first later now there here what where who how does do did can will would should must may might has have had are was were be been turns good makes gives shows fails passes prints reports starts ends installs exactly still using reads skips followed opens cache keeps selects limits picks divides records'.split())
+STOP = set('in the and to with for then or on from a an is it that which when runs once again as at by of you your this but so if each every rather than instead before after because while until like not only also first later now there here what where who how does do did can will would should must may might has have had are was were be been turns good makes gives shows fails passes prints reports starts ends installs exactly still using reads skips followed opens cache download keeps selects limits picks divides records'.split())
 # Words that look like camelCase but are names, not code.
 NOT_CODE = {'macOS', 'iOS', 'iPhone', 'iPad', 'eBay', 'npm'}
 def commands(text):

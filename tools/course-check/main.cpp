@@ -319,6 +319,18 @@ bool takesValue(std::string_view flag)
     return flags.count(flag) > 0;
 }
 
+// A word after an option that is its value rather than the sentence going on: a number, a tag, a
+// fraction or a pattern (2, @smoke, 2/4, '*.ts'), or one of the names the options take.
+bool looksLikeValue(std::string_view option, std::string_view word)
+{
+    static const std::set<std::string_view> names = {"chromium", "dot", "firefox", "html", "json", "junit", "line",
+                                                       "list", "mobile", "setup", "signed-in", "signed-out",
+                                                       "visual", "webkit"};
+    if (option == "--trace")
+        return word == "on" || word == "off" || word == "retain-on-failure" || word == "on-first-retry";
+    return word.find_first_of("0123456789@/*'") != std::string_view::npos || names.count(word) > 0;
+}
+
 std::string_view lastWord(std::string_view text)
 {
     const std::size_t end = text.find_last_not_of(' ');
@@ -355,7 +367,7 @@ void checkCodeMarks(const std::string& text, const std::string& at, Report& repo
         const std::string_view after = i + 1 < spans.size() ? std::string_view(spans[i + 1].text) : std::string_view();
         if (takesValue(last) && after.size() > 1 && after[0] == ' ') {
             const std::string_view value = firstWord(after.substr(1));
-            if (!value.empty() && (!isProseWord(value) || (value == "on" && last == "--trace")))
+            if (!value.empty() && looksLikeValue(last, value))
                 report.warning(at, quoted + " leaves its value \"" + std::string(value) + "\" outside the mark");
         }
         if (before.size() >= 6 && before.substr(before.size() - 6) == "await "
