@@ -13,6 +13,15 @@
 // holds between 15% and 35% of its right answers, no two of its days share a pattern of
 // right-answer positions, and at most a fifth of its days put their first four answers at four
 // different positions. No right option may be 1.5 times as long as every other one.
+//
+// When a practice apps model lies beside the course (practice-apps.json in the same folder, or
+// the file given with --apps), every page, name, label, test id, text, API route and field the
+// code texts use must be in it or in its list of exceptions; each one that is not is an error.
+//
+// course-check --description MODEL DESCRIPTION compares the model with its prose description
+// and reports each name that one of them has and the other lacks.
+#include "appcheck.h"
+
 #include "core/course.h"
 #include "core/inlinecode.h"
 
@@ -419,7 +428,29 @@ void checkInlineCode(const Day& day, const std::string& path, Report& report)
     }
 }
 
-void checkCourse(const std::string& text, Report& report)
+void checkApps(const std::vector<Day>& days, const std::string& modelPath, Report& report)
+{
+    const auto modelText = readFile(modelPath.c_str());
+    if (!modelText) {
+        report.error(modelPath, "cannot read the file");
+        return;
+    }
+    try {
+        const coursecheck::AppModel model(quorvel::parseJsonText(*modelText));
+        std::size_t unknown = 0;
+        for (const coursecheck::Finding& f : coursecheck::checkAgainstApps(days, model)) {
+            report.error(f.path, f.message);
+            ++unknown;
+        }
+        for (const std::string& stale : model.unusedExceptions())
+            report.warning(modelPath, "the exception " + stale + " matches nothing in the course");
+        std::cout << "apps: " << unknown << " finding(s) against " << modelPath << '\n';
+    } catch (const quorvel::FormatError& e) {
+        report.error(modelPath, e.what());
+    }
+}
+
+void checkCourse(const std::string& text, Report& report, const std::string& modelPath)
 {
     // The program's own reader: what it rejects, the program rejects.
     const std::vector<Day> days = quorvel::parseCourseText(text);
@@ -431,20 +462,59 @@ void checkCourse(const std::string& text, Report& report)
     }
     checkQuizBalance(days, report);
     checkQuizLevels(days, report);
+    if (!modelPath.empty())
+        checkApps(days, modelPath, report);
+}
+
+int checkDescription(const char* modelPath, const char* descriptionPath)
+{
+    const auto model = readFile(modelPath);
+    const auto description = readFile(descriptionPath);
+    if (!model || !description) {
+        std::cout << "error: " << (model ? descriptionPath : modelPath) << ": cannot read the file\n";
+        return 1;
+    }
+    try {
+        const auto drift = coursecheck::descriptionDrift(quorvel::parseJsonText(*model), *description);
+        for (const std::string& line : drift)
+            std::cout << "error: " << descriptionPath << ": " << line << '\n';
+        std::cerr << descriptionPath << ": " << drift.size() << " difference(s) from " << modelPath << '\n';
+        return drift.empty() ? 0 : 1;
+    } catch (const quorvel::FormatError& e) {
+        std::cout << "error: " << modelPath << ": " << e.what() << '\n';
+        return 1;
+    }
+}
+
+// practice-apps.json beside the course file, when there is one.
+std::string siblingModel(const std::string& course)
+{
+    const auto slash = course.find_last_of('/');
+    const std::string model = (slash == std::string::npos ? std::string() : course.substr(0, slash + 1))
+                              + "practice-apps.json";
+    return std::ifstream(model) ? model : std::string();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: course-check FILE\n";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--description")
+        return checkDescription(argv[2], argv[3]);
+    std::string modelPath;
+    if (args.size() == 3 && args[1] == "--apps")
+        modelPath = args[2];
+    else if (args.size() == 1)
+        modelPath = siblingModel(args[0]);
+    else {
+        std::cerr << "usage: course-check FILE [--apps MODEL]\n       course-check --description MODEL DESCRIPTION\n";
         return 2;
     }
     Report report;
     if (const auto text = readFile(argv[1])) {
         try {
-            checkCourse(*text, report);
+            checkCourse(*text, report, modelPath);
         } catch (const quorvel::FormatError& e) {
             // The message starts with the key path of the rejected value.
             std::cout << "error: " << e.what() << '\n';
