@@ -101,7 +101,7 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
                 const Text& text = part[t];
                 const std::string where = dayName + ", " + text.part + ": ";
                 for (const Reference& ref : found[t].refs) {
-                    if (model.resolves(ref, own) || !model.exception(day.day, ref).empty())
+                    if (model.resolves(ref, own, day.day) || !model.exception(day.day, ref).empty())
                         continue;
                     out.push_back({text.path, where + "the apps have no " + kindName(ref.kind) + " " + quoted(ref)});
                 }

@@ -71,6 +71,11 @@ const Json& need(const Json& object, const char* key)
 const std::set<std::string, std::less<>> kRecordPlaceholders{
     "title", "name", "list", "item", "body", "review", "receipt", "description"};
 
+bool onDay(const std::vector<long long>& days, long long day)
+{
+    return days.empty() || day == 0 || std::find(days.begin(), days.end(), day) != days.end();
+}
+
 // A sample value for a placeholder of a path.
 std::string samplePath(const std::string& pattern)
 {
@@ -138,27 +143,19 @@ AppModel::AppModel(const Json& model)
     baseUrl_ = model["baseUrl"].get<std::string>();
     const Json& common = need(model, "common");
     for (const Json& page : need(common, "pages"))
-        readPage(page);
+        readPage(page, {});
     if (const auto narrow = common.find("narrow"); narrow != common.end())
-        readElements(need(*narrow, "elements"));
-    for (const Json& app : need(model, "apps")) {
-        for (const Json& page : need(app, "pages"))
-            readPage(page);
-        if (const auto header = app.find("header"); header != app.end())
-            readElements(need(*header, "elements"));
-        if (const auto api = app.find("api"); api != app.end()) {
-            for (const Json& e : *api)
-                api_.push_back({str(e, "method"), str(e, "path"), strings(e, "request"), strings(e, "response")});
-        }
-        if (const auto catalogue = app.find("catalogue"); catalogue != app.end()) {
-            for (const Json& p : *catalogue)
-                products_.push_back(str(p, "name"));
-        }
-        if (const auto coupons = app.find("coupons"); coupons != app.end()) {
-            for (const Json& c : *coupons) {
-                if (!str(c, "alert").empty())
-                    elements_.push_back({"alert", {str(c, "alert")}, {}, {}, {str(c, "alert")}, {}});
-            }
+        readElements(need(*narrow, "elements"), {});
+    for (const Json& app : need(model, "apps"))
+        readApp(app, {});
+    if (const auto additions = model.find("additions"); additions != model.end()) {
+        for (const Json& addition : *additions) {
+            std::vector<long long> days;
+            for (const Json& d : need(addition, "days"))
+                days.push_back(d.get<long long>());
+            if (str(addition, "describedIn").empty())
+                throw quorvel::FormatError("practice apps model: an addition without describedIn");
+            readApp(addition, days);
         }
     }
     for (const Json& e : need(model, "exceptions")) {
@@ -169,23 +166,48 @@ AppModel::AppModel(const Json& model)
     }
 }
 
-void AppModel::readPage(const Json& page)
+void AppModel::readApp(const Json& app, const std::vector<long long>& days)
 {
-    const std::string title = str(page, "title");
-    pages_.push_back({str(page, "path"), title});
-    for (const std::string& alias : strings(page, "aliases"))
-        pages_.push_back({alias, title});
-    for (const std::string& heading : strings(page, "headings"))
-        elements_.push_back({"heading", {heading}, {}, {}, {heading}, {}});
-    if (const auto list = page.find("elements"); list != page.end())
-        readElements(*list);
+    if (const auto pages = app.find("pages"); pages != app.end()) {
+        for (const Json& page : *pages)
+            readPage(page, days);
+    }
+    if (const auto header = app.find("header"); header != app.end())
+        readElements(need(*header, "elements"), days);
+    if (const auto api = app.find("api"); api != app.end()) {
+        for (const Json& e : *api)
+            api_.push_back({days, str(e, "method"), str(e, "path"), strings(e, "request"), strings(e, "response")});
+    }
+    if (const auto catalogue = app.find("catalogue"); catalogue != app.end()) {
+        for (const Json& p : *catalogue)
+            products_.push_back(str(p, "name"));
+    }
+    if (const auto coupons = app.find("coupons"); coupons != app.end()) {
+        for (const Json& c : *coupons) {
+            if (!str(c, "alert").empty())
+                elements_.push_back({days, "alert", {str(c, "alert")}, {}, {}, {str(c, "alert")}, {}});
+        }
+    }
 }
 
-void AppModel::readElements(const Json& list)
+void AppModel::readPage(const Json& page, const std::vector<long long>& days)
+{
+    const std::string title = str(page, "title");
+    pages_.push_back({days, str(page, "path"), title});
+    for (const std::string& alias : strings(page, "aliases"))
+        pages_.push_back({days, alias, title});
+    for (const std::string& heading : strings(page, "headings"))
+        elements_.push_back({days, "heading", {heading}, {}, {}, {heading}, {}});
+    if (const auto list = page.find("elements"); list != page.end())
+        readElements(*list, days);
+}
+
+void AppModel::readElements(const Json& list, const std::vector<long long>& days)
 {
     static const std::set<std::string, std::less<>> fields{"textbox", "searchbox", "spinbutton", "combobox", "file"};
     for (const Json& e : list) {
         Element el;
+        el.days = days;
         el.role = str(e, "role");
         const std::string name = str(e, "name");
         const std::string label = str(e, "label");
@@ -324,62 +346,71 @@ bool AppModel::pathMatches(const Reference& ref, const std::string& pattern) con
     return std::regex_match(stripOrigin(ref.value, baseUrl_), pathPattern(pattern));
 }
 
-std::vector<const AppModel::Endpoint*> AppModel::endpoints(const std::string& route, const std::string& method) const
+std::vector<const AppModel::Endpoint*> AppModel::endpoints(const std::string& route, const std::string& method,
+                                                          long long day) const
 {
     Reference ref{RefKind::Api, route, {}, method, false, false, false, {}};
     ref.glob = route.find('*') != std::string::npos;
     ref.regex = route.size() > 1 && route.front() == '^';
     std::vector<const Endpoint*> out;
     for (const Endpoint& e : api_) {
-        if ((method.empty() || e.method == method) && pathMatches(ref, e.path))
+        if (onDay(e.days, day) && (method.empty() || e.method == method) && pathMatches(ref, e.path))
             out.push_back(&e);
     }
     return out;
 }
 
-bool AppModel::resolves(const Reference& ref, const std::vector<std::string>& ownData) const
+bool AppModel::resolves(const Reference& ref, const std::vector<std::string>& ownData, long long day) const
 {
     std::vector<std::string> candidates;
+    std::vector<Element> elements;
+    for (const Element& e : elements_) {
+        if (onDay(e.days, day))
+            elements.push_back(e);
+    }
     switch (ref.kind) {
     case RefKind::Path:
     case RefKind::Url:
-        return std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return pathMatches(ref, p.path); });
+        return std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return onDay(p.days, day) && pathMatches(ref, p.path); });
     case RefKind::Title:
         return std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) {
-            return !p.title.empty() && textMatches(ref.value, p.title, true, ownData);
+            return onDay(p.days, day) && !p.title.empty() && textMatches(ref.value, p.title, true, ownData);
         });
     case RefKind::Role:
-        for (const Element& e : elements_) {
+        for (const Element& e : elements) {
             if (e.role == ref.role || (ref.role == "textbox" && e.role == "searchbox"))
                 candidates.insert(candidates.end(), e.names.begin(), e.names.end());
         }
         return anyText(ref, candidates, ownData);
     case RefKind::Label:
-        for (const Element& e : elements_)
+        for (const Element& e : elements)
             candidates.insert(candidates.end(), e.labels.begin(), e.labels.end());
         return anyText(ref, candidates, {});
     case RefKind::Placeholder:
-        for (const Element& e : elements_)
+        for (const Element& e : elements)
             candidates.insert(candidates.end(), e.placeholders.begin(), e.placeholders.end());
         return anyText(ref, candidates, {});
     case RefKind::TestId:
-        return std::any_of(elements_.begin(), elements_.end(), [&](const Element& e) { return e.testId == ref.value; });
+        return std::any_of(elements.begin(), elements.end(), [&](const Element& e) { return e.testId == ref.value; });
     case RefKind::Text:
-        for (const Element& e : elements_)
+        for (const Element& e : elements)
             candidates.insert(candidates.end(), e.texts.begin(), e.texts.end());
         candidates.insert(candidates.end(), products_.begin(), products_.end());
         return anyText(ref, candidates, ownData);
     case RefKind::Api:
         return std::any_of(api_.begin(), api_.end(), [&](const Endpoint& e) {
-            return (ref.method.empty() || e.method == ref.method) && pathMatches(ref, e.path);
+            return onDay(e.days, day) && (ref.method.empty() || e.method == ref.method) && pathMatches(ref, e.path);
         });
     case RefKind::RequestField:
     case RefKind::ResponseField: {
-        const auto found = endpoints(ref.role, ref.method);
+        const auto found = endpoints(ref.role, ref.method, day);
         if (found.empty())
             return true;  // the route itself is reported
         return std::any_of(found.begin(), found.end(), [&](const Endpoint* e) {
             const auto& fields = ref.kind == RefKind::RequestField ? e->request : e->response;
+            // Every route answers invalid input and failures with { error }.
+            if (ref.kind == RefKind::ResponseField && ref.value == "error")
+                return true;
             return std::find(fields.begin(), fields.end(), ref.value) != fields.end();
         });
     }
@@ -440,7 +471,7 @@ void named(const Json& value, std::vector<std::string>& out)
             named(v, out);
     } else if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it.key() == "about" || it.key() == "matching" || it.key() == "exceptions")
+            if (it.key() == "about" || it.key() == "matching" || it.key() == "exceptions" || it.key() == "additions")
                 continue;
             if (keys.count(it.key()) && (it.value().is_string() || it.value().is_array()))
                 collect(it.value(), out, false);

@@ -16,10 +16,11 @@ public:
     // Throws quorvel::FormatError when the model lacks a part the checker reads.
     explicit AppModel(const quorvel::Json& model);
 
-    // True when the apps have what `ref` names. `ownData` holds the strings the code text makes
+    // True when the apps have what `ref` names on day `day` (additions that a day describes in
+    // its own text count on that day only; 0 takes every addition). `ownData` holds the strings the code text makes
     // itself (typed titles, request bodies, stubbed answers), which resolve names and texts of
     // records (a to-do's title, a note's title) as well.
-    bool resolves(const Reference& ref, const std::vector<std::string>& ownData) const;
+    bool resolves(const Reference& ref, const std::vector<std::string>& ownData, long long day = 0) const;
 
     // The reason `ref` on day `day` is a deliberate exception, or empty.
     std::string exception(long long day, const Reference& ref) const;
@@ -29,6 +30,7 @@ public:
 
 private:
     struct Element {
+        std::vector<long long> days;  // an addition of these days only; empty: always
         std::string role;
         std::vector<std::string> names;  // accessible names: name, label, placeholder
         std::vector<std::string> labels;
@@ -37,10 +39,12 @@ private:
         std::string testId;
     };
     struct Page {
+        std::vector<long long> days;  // an addition of these days only; empty: always
         std::string path;
         std::string title;
     };
     struct Endpoint {
+        std::vector<long long> days;  // an addition of these days only; empty: always
         std::string method;
         std::string path;
         std::vector<std::string> request;
@@ -54,14 +58,15 @@ private:
         mutable bool used = false;
     };
 
-    void readPage(const quorvel::Json& page);
-    void readElements(const quorvel::Json& list);
+    void readPage(const quorvel::Json& page, const std::vector<long long>& days);
+    void readElements(const quorvel::Json& list, const std::vector<long long>& days);
+    void readApp(const quorvel::Json& app, const std::vector<long long>& days);
     bool textMatches(const std::string& value, const std::string& candidate, bool exact,
                      const std::vector<std::string>& own) const;
     bool anyText(const Reference& ref, const std::vector<std::string>& candidates,
                  const std::vector<std::string>& own) const;
     bool pathMatches(const Reference& ref, const std::string& pattern) const;
-    std::vector<const Endpoint*> endpoints(const std::string& route, const std::string& method) const;
+    std::vector<const Endpoint*> endpoints(const std::string& route, const std::string& method, long long day) const;
 
     std::string baseUrl_;
     std::vector<Page> pages_;

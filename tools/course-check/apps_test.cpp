@@ -187,8 +187,10 @@ TEST(References, CreatedRecordsAndTheirRemoval)
         {"const r = await api.post('/api/todos', { json: { title } });\nawait api.delete(`/api/todos/${id}`);",
          {"todos"}, {"todos"}, false},
         {"// Expects a fresh server.\nawait page.getByLabel('New to-do').fill('Buy milk');", {"todos"}, {}, true},
-        {"await page.goto('/notes/new');\nawait page.getByRole('button', { name: 'Delete' }).click();", {"notes"},
-         {"todos", "notes"}, false},
+        {"await page.goto('/notes/new');\nawait page.getByRole('button', { name: 'Save' }).click();\n"
+         "await page.getByRole('button', { name: 'Delete' }).click();",
+         {"notes"}, {"todos", "notes"}, false},
+        {"await page.goto('/notes/new');\nawait expect(page.getByLabel('Title')).toBeEmpty();", {}, {}, false},
         {"await api.put(`/api/todos/${id}`, { json: { completed: true } });", {}, {}, false},
     };
     for (const Case& c : cases) {

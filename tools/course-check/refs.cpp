@@ -273,6 +273,39 @@ private:
         return toks_.size();
     }
 
+    // Whether the "[" at `i` opens an array of data: not an index, not the expected texts of
+    // toHaveText([...]).
+    bool dataArray(std::size_t i) const
+    {
+        if (i == 0)
+            return true;
+        const Tok& before = toks_[i - 1];
+        if (before.kind == TokenKind::Identifier || is(i - 1, ")") || is(i - 1, "]"))
+            return false;
+        if (is(i - 1, "(") && i >= 2 && isName(i - 2))
+            return toks_[i - 2].text.rfind("toHave", 0) != 0 && toks_[i - 2].text.rfind("toContain", 0) != 0;
+        return true;
+    }
+
+    // Whether token `i` stands directly in an array literal of data.
+    bool insideArray(std::size_t i) const
+    {
+        int depth = 0;
+        while (i > 0) {
+            const Tok& t = toks_[--i];
+            if (t.kind != TokenKind::Punctuation)
+                continue;
+            if (t.text == ")" || t.text == "]" || t.text == "}")
+                ++depth;
+            else if (t.text == "(" || t.text == "[" || t.text == "{") {
+                if (depth == 0)
+                    return t.text == "[" && dataArray(i);
+                --depth;
+            }
+        }
+        return false;
+    }
+
     // The index of the first token of the statement that holds token `i`.
     std::size_t statementStart(std::size_t i) const
     {
@@ -342,6 +375,15 @@ std::string collectionOf(const std::string& path)
     return rest;
 }
 
+// Calls of the runner whose string arguments name things rather than make data.
+const std::set<std::string, std::less<>> kRunnerCalls{
+    "goto", "waitForURL", "route", "unroute", "fulfill", "test", "describe", "step", "expect", "locator",
+    "filter", "press", "click", "dblclick", "check", "uncheck", "hover", "focus", "waitFor", "skip", "fixme",
+    "only", "toBe", "toEqual", "toMatchObject", "toMatchScreenshot", "waitForResponse", "waitForRequest",
+    "get", "post", "put", "delete", "patch", "fetch", "require", "import", "getAttribute", "evaluate",
+    "setItem", "getItem", "includes", "startsWith", "endsWith", "split", "join", "replace", "match", "log",
+    "env", "readFileSync", "writeFileSync", "join", "resolve", "extend", "use", "info", "attach", "annotate"};
+
 const std::set<std::string, std::less<>> kRecordCollections{"todos", "notes", "products", "lists", "customers"};
 
 CodeRefs Scanner::run(std::string_view code)
@@ -356,6 +398,7 @@ CodeRefs Scanner::run(std::string_view code)
         out.expectsFreshServer = lower.find("fresh server") != std::string::npos;
     }
     std::string lastRoute;
+    bool noteEditor = false;  // the code opened the editor of a new note
     auto note = [](std::vector<std::string>& list, const std::string& what) {
         if (!what.empty() && std::find(list.begin(), list.end(), what) == list.end())
             list.push_back(what);
@@ -382,8 +425,10 @@ CodeRefs Scanner::run(std::string_view code)
                         if (first->value == "button" && n->value == "Delete")
                             for (const char* c : {"todos", "notes"})
                                 note(out.removed, c);
-                        if (n->value == "Add note" || n->value == "New note")
+                        if (n->value == "Add note" || (n->value == "Save" && noteEditor))
                             note(out.created, "notes");
+                        if (n->value == "New note")
+                            noteEditor = true;
                     }
                 }
             }
@@ -401,7 +446,7 @@ CodeRefs Scanner::run(std::string_view code)
             if (!first->regex)
                 add(out, RefKind::Path, *first);
             if (first->value == "/notes/new")
-                note(out.created, "notes");
+                noteEditor = true;
         } else if ((name == "toHaveURL" || name == "waitForURL") && first) {
             add(out, RefKind::Url, *first);
         } else if (name == "toHaveTitle" && first && !first->regex) {
@@ -450,7 +495,24 @@ CodeRefs Scanner::run(std::string_view code)
                     || name == "selectOption" || name == "setInputFiles")
                    && first) {
             collectStrings(open + 1, close, out);
+        } else if (!kRunnerCalls.count(name) && name.rfind("getBy", 0) != 0 && name.rfind("toHave", 0) != 0
+                   && name.rfind("toContain", 0) != 0) {
+            // The code's own helpers (addTodo(page, 'Walk the dog')) make data from their arguments.
+            for (std::size_t k = open + 1; k < close; ++k) {
+                if (const auto lit = literalAt(k); lit && (is(k - 1, "(") || is(k - 1, ",")) && !lit->regex)
+                    collectStrings(k, lit->end, out);
+                if (is(k, "(") || is(k, "[") || is(k, "{"))
+                    k = closing(k);
+            }
         }
+    }
+    // Values the code names itself: const title = 'Buy milk', and the items of array literals.
+    for (std::size_t i = 1; i < toks_.size(); ++i) {
+        if (toks_[i].kind != TokenKind::String && toks_[i].kind != TokenKind::Template)
+            continue;
+        if (is(i - 1, "=") || (is(i - 1, "[") && dataArray(i - 1))
+            || (is(i - 1, ",") && insideArray(i)))
+            collectStrings(i, i + 1, out);
     }
     return out;
 }
