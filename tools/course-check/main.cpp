@@ -8,6 +8,12 @@
 // position. Either figure above a third of the questions is an error, because a learner could
 // then score by picking the longest option, or a favourite position, without reading.
 //
+// The same cues are checked per level (a learner takes the levels one after the other): at
+// most a third of a level's questions have the uniquely longest right option, each position
+// holds between 15% and 35% of its right answers, no two of its days share a pattern of
+// right-answer positions, and at most a fifth of its days put their first four answers at four
+// different positions. No right option may be 1.5 times as long as every other one.
+//
 // When a practice apps model lies beside the course (practice-apps.json in the same folder, or
 // the file given with --apps), every page, name, label, test id, text, API route and field the
 // code texts use must be in it or in its list of exceptions; each one that is not is an error.
@@ -27,8 +33,10 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -167,6 +175,111 @@ void checkQuizBalance(const std::vector<Day>& days, Report& report)
     }
 }
 
+// The right option's visible length against the longest other option, or nothing for a
+// question with an invalid answer or a single option.
+struct LengthCue {
+    bool uniquelyLongest = false;
+    bool farLongest = false; // at least 1.5 times as long as every other option
+};
+
+std::optional<LengthCue> lengthCue(const quorvel::Quiz& quiz)
+{
+    const auto count = static_cast<std::int64_t>(quiz.options.size());
+    if (quiz.answer < 0 || quiz.answer >= count || count < 2)
+        return std::nullopt;
+    const auto right = static_cast<std::size_t>(quiz.answer);
+    const std::size_t rightLength = visibleLength(quiz.options[right]);
+    std::size_t otherLongest = 0;
+    for (std::size_t o = 0; o < quiz.options.size(); ++o) {
+        if (o != right)
+            otherLongest = std::max(otherLongest, visibleLength(quiz.options[o]));
+    }
+    // 2 * right >= 3 * other is "at least 1.5 times as long" without floating point.
+    return LengthCue{rightLength > otherLongest, 2 * rightLength >= 3 * otherLongest};
+}
+
+std::string positionsText(const std::vector<std::int64_t>& positions)
+{
+    std::string text;
+    for (const std::int64_t p : positions)
+        text += (text.empty() ? "" : ",") + std::to_string(p);
+    return text;
+}
+
+// The quiz cues within each level; see the comment at the top of the file.
+void checkQuizLevels(const std::vector<Day>& days, Report& report)
+{
+    std::vector<std::string> levels; // in the order they first appear
+    for (const Day& day : days) {
+        if (std::find(levels.begin(), levels.end(), day.level) == levels.end())
+            levels.push_back(day.level);
+    }
+    for (const std::string& level : levels) {
+        const std::string name = "level " + level;
+        std::size_t questions = 0;
+        std::size_t longest = 0;
+        std::vector<std::size_t> byPosition;
+        std::map<std::vector<std::int64_t>, std::size_t> patterns; // -> first day index
+        std::size_t levelDays = 0;
+        std::size_t permutationDays = 0;
+        for (std::size_t d = 0; d < days.size(); ++d) {
+            const Day& day = days[d];
+            if (day.level != level)
+                continue;
+            ++levelDays;
+            std::vector<std::int64_t> pattern;
+            for (std::size_t i = 0; i < day.quiz.size(); ++i) {
+                const quorvel::Quiz& quiz = day.quiz[i];
+                const std::optional<LengthCue> cue = lengthCue(quiz);
+                if (!cue)
+                    continue;
+                ++questions;
+                pattern.push_back(quiz.answer);
+                const auto right = static_cast<std::size_t>(quiz.answer);
+                if (byPosition.size() < quiz.options.size())
+                    byPosition.resize(quiz.options.size());
+                ++byPosition[right];
+                if (cue->uniquelyLongest)
+                    ++longest;
+                if (cue->farLongest)
+                    report.error(indexed(indexed("days", d) + ".quiz", i) + ".options",
+                                 "the right option is at least 1.5 times as long as every other one");
+            }
+            if (pattern.size() >= 4) {
+                const std::set<std::int64_t> firstFour(pattern.begin(), pattern.begin() + 4);
+                if (firstFour.size() == 4)
+                    ++permutationDays;
+            }
+            if (pattern.size() < 2)
+                continue;
+            const auto [at, isNew] = patterns.try_emplace(pattern, d);
+            if (!isNew)
+                report.error(indexed("days", d) + ".quiz", "right answers at positions " + positionsText(pattern)
+                                 + ", the same pattern as " + indexed("days", at->second) + ".quiz");
+        }
+        if (questions == 0)
+            continue;
+        const std::string of = " of " + std::to_string(questions) + " questions";
+        std::cout << "balance: " << name << ": uniquely longest in " << longest << of << "; by position:";
+        for (std::size_t p = 0; p < byPosition.size(); ++p)
+            std::cout << ' ' << p << '=' << byPosition[p];
+        std::cout << '\n';
+        if (3 * longest > questions)
+            report.error("quiz", name + ": the right option is the uniquely longest in " + std::to_string(longest)
+                                     + of + ", more than a third");
+        for (std::size_t p = 0; p < byPosition.size(); ++p) {
+            const std::size_t share = byPosition[p];
+            if (100 * share < 15 * questions || 100 * share > 35 * questions)
+                report.error("quiz", name + ": position " + std::to_string(p) + " holds the right answer in "
+                                         + std::to_string(share) + of + ", outside 15% to 35%");
+        }
+        if (5 * permutationDays > levelDays)
+            report.error("quiz", name + ": " + std::to_string(permutationDays) + " of " + std::to_string(levelDays)
+                                     + " days put their first four answers at four different positions,"
+                                       " more than a fifth");
+    }
+}
+
 void checkPractice(const Day& day, const std::string& path, Report& report)
 {
     for (std::size_t i = 0; i < day.fill.size(); ++i) {
@@ -191,6 +304,87 @@ void checkPractice(const Day& day, const std::string& path, Report& report)
     }
 }
 
+// Words of running prose that never end a code mark; a mark ending in one has swallowed part of
+// the sentence ("`npx quorvel show-report opens` the report").
+bool isProseWord(std::string_view word)
+{
+    static const std::set<std::string_view> words = {
+        "a", "after", "again", "also", "an", "and", "are", "as", "at", "be", "because", "been", "before", "but",
+        "by", "can", "did", "do", "does", "each", "ends", "every", "exactly", "fails", "first", "followed",
+        "for", "from", "gives", "had", "has", "have", "how", "if", "in", "installs", "instead", "is", "it",
+        "keeps", "later", "like", "limits", "makes", "may", "might", "must", "now", "of", "on", "once", "only",
+        "opens", "or", "passes", "picks", "prints", "rather", "reads", "reports", "runs", "selects", "should", "shows", "skips", "so", "starts",
+        "still", "than", "that", "the", "then", "there", "this", "to", "turns", "until", "using", "was", "were",
+        "what", "when", "where", "which", "while", "who", "will", "with", "would", "you", "your"};
+    return words.count(word) > 0;
+}
+
+// Command-line options of the runner that take a value after a space.
+bool takesValue(std::string_view flag)
+{
+    static const std::set<std::string_view> flags = {
+        "--browser", "--config", "--grep", "--grep-invert", "--max-failures", "--output", "--project",
+        "--repeat-each", "--reporter", "--retries", "--shard", "--tag", "--timeout", "--trace", "--workers"};
+    return flags.count(flag) > 0;
+}
+
+// A word after an option that is its value rather than the sentence going on: a number, a tag, a
+// fraction or a pattern (2, @smoke, 2/4, '*.ts'), or one of the names the options take.
+bool looksLikeValue(std::string_view option, std::string_view word)
+{
+    static const std::set<std::string_view> names = {"chromium", "dot", "firefox", "html", "json", "junit", "line",
+                                                       "list", "mobile", "setup", "signed-in", "signed-out",
+                                                       "visual", "webkit"};
+    if (option == "--trace")
+        return word == "on" || word == "off" || word == "retain-on-failure" || word == "on-first-retry";
+    return word.find_first_of("0123456789@/*'") != std::string_view::npos || names.count(word) > 0;
+}
+
+std::string_view lastWord(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    if (end == std::string_view::npos)
+        return {};
+    const std::size_t space = text.find_last_of(' ', end);
+    const std::size_t begin = space == std::string_view::npos ? 0 : space + 1;
+    return text.substr(begin, end + 1 - begin);
+}
+
+std::string_view firstWord(std::string_view text)
+{
+    const std::size_t end = text.find_first_of(" ,.;:)");
+    return text.substr(0, end);
+}
+
+// Marks that cut code from prose in the wrong place: one that ends in a prose word, an option
+// whose value was left outside ("`--workers` 1"), and a call whose leading await was
+// left outside ("await `expect(…)`").
+void checkCodeMarks(const std::string& text, const std::string& at, Report& report)
+{
+    const std::vector<quorvel::inlinecode::Span> spans = quorvel::inlinecode::parse(text);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (!spans[i].code)
+            continue;
+        const std::string& code = spans[i].text;
+        const std::string_view last = lastWord(code);
+        const std::string quoted = "`" + code + "`";
+        // "--trace on" ends in a word of prose that is the option's value here.
+        const std::string_view head = std::string_view(code).substr(0, code.size() - last.size());
+        if (last.size() < code.size() && isProseWord(last) && !takesValue(lastWord(head)))
+            report.warning(at, quoted + " ends in the prose word \"" + std::string(last) + "\"");
+        const std::string_view before = i > 0 ? std::string_view(spans[i - 1].text) : std::string_view();
+        const std::string_view after = i + 1 < spans.size() ? std::string_view(spans[i + 1].text) : std::string_view();
+        if (takesValue(last) && after.size() > 1 && after[0] == ' ') {
+            const std::string_view value = firstWord(after.substr(1));
+            if (!value.empty() && looksLikeValue(last, value))
+                report.warning(at, quoted + " leaves its value \"" + std::string(value) + "\" outside the mark");
+        }
+        if (before.size() >= 6 && before.substr(before.size() - 6) == "await "
+            && (before.size() == 6 || before[before.size() - 7] == ' ' || before[before.size() - 7] == '('))
+            report.warning(at, quoted + " leaves its await outside the mark");
+    }
+}
+
 // Running text marks inline code with backticks; one without a partner shows as a stray
 // backtick and leaves the code unmarked.
 void checkInlineCode(const Day& day, const std::string& path, Report& report)
@@ -198,6 +392,8 @@ void checkInlineCode(const Day& day, const std::string& path, Report& report)
     auto check = [&report](const std::string& text, const std::string& at) {
         if (!quorvel::inlinecode::balanced(text))
             report.warning(at, "unbalanced backtick: inline code is not closed");
+        else
+            checkCodeMarks(text, at, report);
     };
     auto checkAll = [&](const std::vector<std::string>& texts, const std::string& at) {
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -265,6 +461,7 @@ void checkCourse(const std::string& text, Report& report, const std::string& mod
         checkInlineCode(days[i], indexed("days", i), report);
     }
     checkQuizBalance(days, report);
+    checkQuizLevels(days, report);
     if (!modelPath.empty())
         checkApps(days, modelPath, report);
 }
