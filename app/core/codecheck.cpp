@@ -303,7 +303,7 @@ void sortDiagnostics(std::vector<Diagnostic>& d)
 namespace {
 
 struct ArgPattern {
-    enum class Kind { Any, String, Number, Object };
+    enum class Kind { Any, String, Number, Object, Regex };
     Kind kind = Kind::Any;
     std::string value;
     std::vector<std::pair<std::string, std::optional<std::string>>> keys;
@@ -326,6 +326,7 @@ struct Rule {
     Kind kind = Kind::Has;
     bool eachTest = false;
     int atLeast = 1;
+    bool exactly = false;
     Pattern first;
     Pattern second;  // for Before
 };
@@ -344,9 +345,12 @@ public:
         }
         if (word("has")) {
             rule.kind = Rule::Kind::Has;
+            rule.exactly = word("exactly");
             skipSpace();
             if (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
                 rule.atLeast = number();
+            else if (rule.exactly)
+                fail("expected a number after `exactly`");
             rule.first = pattern();
         } else if (word("no")) {
             rule.kind = Rule::Kind::No;
@@ -450,6 +454,9 @@ private:
         const char c = s_[pos_];
         if (c == '*') {
             ++pos_;
+        } else if (c == '/') {
+            ++pos_;
+            a.kind = ArgPattern::Kind::Regex;
         } else if (c == '\'' || c == '"' || c == '`') {
             a.kind = ArgPattern::Kind::String;
             a.value = quoted();
@@ -474,7 +481,7 @@ private:
                     break;
             }
         } else {
-            fail("expected an argument: a string, a number, `*` or `{keys}`");
+            fail("expected an argument: a string, a number, `*`, `/` or `{keys}`");
         }
         return a;
     }
@@ -536,13 +543,38 @@ bool splitLine(std::string_view line, std::size_t& item, std::string_view& rule)
     return true;
 }
 
+// A text against a pattern in which `*` stands for any run of characters.
+bool globMatches(std::string_view pattern, std::string_view text)
+{
+    std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
 bool argMatches(const ArgPattern& p, const Arg& a)
 {
     switch (p.kind) {
     case ArgPattern::Kind::Any:
         return true;
+    case ArgPattern::Kind::Regex:
+        return a.kind == Arg::Kind::Regex;
     case ArgPattern::Kind::String:
-        return a.kind == Arg::Kind::String && a.value == p.value;
+        return a.kind == Arg::Kind::String && globMatches(p.value, a.value);
     case ArgPattern::Kind::Number:
         return a.kind == Arg::Kind::Number && a.value == p.value;
     case ArgPattern::Kind::Object:
@@ -552,7 +584,7 @@ bool argMatches(const ArgPattern& p, const Arg& a)
             const auto it = std::find(a.keys.begin(), a.keys.end(), key);
             if (it == a.keys.end())
                 return false;
-            if (value && a.keyValues[static_cast<std::size_t>(it - a.keys.begin())] != *value)
+            if (value && !globMatches(*value, a.keyValues[static_cast<std::size_t>(it - a.keys.begin())]))
                 return false;
         }
         return true;
@@ -599,6 +631,12 @@ bool matches(const Pattern& p, const Call& call)
     return true;
 }
 
+// `if`, `for`, `while`, `try`, `switch`, `let`: a pattern of one such keyword matches statements.
+bool isConstruct(const Pattern& p, const Construct& k)
+{
+    return p.type.empty() && p.steps.size() == 1 && !p.steps[0].hasArgs && p.steps[0].name == k.keyword;
+}
+
 std::string plain(const Pattern& p)
 {
     std::string what = "`" + p.source + "`";
@@ -638,10 +676,17 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
     switch (rule.kind) {
     case Rule::Kind::Has: {
         int n = 0;
+        const Span* extra = nullptr;
         for (const auto& c : model.calls)
-            if (inScope(c) && matches(rule.first, c))
-                ++n;
-        if (n < rule.atLeast) {
+            if (inScope(c) && matches(rule.first, c) && ++n > rule.atLeast && !extra)
+                extra = &c.name;
+        for (const auto& k : model.constructs)
+            if ((test < 0 || k.test == test) && isConstruct(rule.first, k) && ++n > rule.atLeast && !extra)
+                extra = &k.span;
+        if (rule.exactly && n > rule.atLeast) {
+            place(extra, "expected exactly " + std::to_string(rule.atLeast) + " of " + plain(rule.first) + ", found "
+                             + std::to_string(n));
+        } else if (n < rule.atLeast) {
             std::string why = rule.atLeast > 1 ? "expected " + std::to_string(rule.atLeast) + " calls of " + plain(rule.first)
                                                      + ", found " + std::to_string(n)
                                                : "no call of " + plain(rule.first);
@@ -652,6 +697,11 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
         break;
     }
     case Rule::Kind::No:
+        for (const auto& k : model.constructs)
+            if ((test < 0 || k.test == test) && isConstruct(rule.first, k)) {
+                place(&k.span, "`" + k.keyword + "` is used here");
+                return v;
+            }
         for (const auto& c : model.calls)
             if (inScope(c) && matches(rule.first, c)) {
                 place(&c.name, plain(rule.first) + " is called here");

@@ -319,6 +319,9 @@ private:
                 arg.keys.push_back(std::move(k));
                 arg.keySpans.push_back(span(key));
             }
+        } else if (is(a, "regex")) {
+            arg.kind = Arg::Kind::Regex;
+            arg.value = std::string(text(a));
         } else if (is(a, "arrow_function") || is(a, "function_expression") || is(a, "function")) {
             arg.kind = Arg::Kind::Function;
         } else {
@@ -496,6 +499,14 @@ private:
 
     void visitStatement(TSNode n)
     {
+        static const std::pair<const char*, const char*> keywords[] = {
+            {"if_statement", "if"}, {"for_statement", "for"}, {"for_in_statement", "for"}, {"while_statement", "while"},
+            {"do_statement", "while"}, {"try_statement", "try"}, {"switch_statement", "switch"}};
+        for (const auto& [type, keyword] : keywords)
+            if (is(n, type))
+                model_.constructs.push_back({keyword, span(n), currentTest_});
+        if (is(n, "lexical_declaration") && ts_node_child_count(n) > 0 && text(ts_node_child(n, 0)) == "let")
+            model_.constructs.push_back({"let", span(n), currentTest_});
         if (is(n, "import_statement")) {
             Import imp;
             imp.span = span(n);

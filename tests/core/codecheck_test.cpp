@@ -302,7 +302,20 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"has getByRole('button', {name})", "page.getByRole('button', { name: 'Save', }).click();", ItemState::Pass, 0},
         RuleCase{"has getByRole('button', {name: 'Save'})", "page.getByRole(`button`, { name: \"Save\" });", ItemState::Pass, 0},
         RuleCase{"has getByRole('button', {name: 'Save'})", "page.getByRole('button', { name: 'Cancel' });", ItemState::Fail, 0},
-        RuleCase{"has getByRole('button', {exact})", "page.getByRole('button', { name: 'Save' });", ItemState::Fail, 0}));
+        RuleCase{"has getByRole('button', {exact})", "page.getByRole('button', { name: 'Save' });", ItemState::Fail, 0},
+        // string patterns take `*` for any text; `/` stands for a regular expression
+        RuleCase{"has test('*@smoke*')", "test('cart @smoke', async () => {});", ItemState::Pass, 0},
+        RuleCase{"no goto('http*')", "test('a', async ({ page }) => {\n  await page.goto('https://shop.test/');\n});",
+                 ItemState::Fail, 2},
+        RuleCase{"has expect.toHaveURL(/)", "await expect(page).toHaveURL(/orders/);", ItemState::Pass, 0},
+        RuleCase{"has expect.toHaveURL(/)", "await expect(page).toHaveURL('/orders');", ItemState::Fail, 0},
+        RuleCase{"has exactly 1 Locator.dblclick", kTwoTests, ItemState::Fail, 10},
+        RuleCase{"has exactly 2 Locator.dblclick", kTwoTests, ItemState::Pass, 0},
+        // statements: `if`, `for`, `while`, `try`, `switch`, `let`
+        RuleCase{"each test: no if", "test('a', async ({ page }) => {\n  if (await page.getByText('x').isVisible()) {}\n});",
+                 ItemState::Fail, 2},
+        RuleCase{"each test: no if", "if (x) {}\ntest('a', async () => {});", ItemState::Pass, 0},
+        RuleCase{"no let", "let shared;\ntest('a', async () => { shared = 1; });", ItemState::Fail, 1}));
 
 TEST(CodeCheck, ItemsWithoutRulesStayForTheLearnerAndAllRulesOfAnItemMustPass)
 {
