@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"each test: has Locator.dblclick", kTwoTests, ItemState::Pass, 0},
         RuleCase{"each test: has Locator.dblclick", "test('a', async ({ page }) => {\n  await page.getByText('a').click();\n});",
                  ItemState::Fail, 1},
-        RuleCase{"each test: has Page.dblclick", kTwoTests, ItemState::Fail, 2},
+        RuleCase{"each test: has Locator.press", kTwoTests, ItemState::Fail, 2},
         RuleCase{"each test: has expect.toBeHidden", kTwoTests, ItemState::Fail, 9},
         RuleCase{"has expect.toBeHidden", kTwoTests, ItemState::Pass, 0},
         RuleCase{"each test: has getByLabel", "", ItemState::Fail, 0},
