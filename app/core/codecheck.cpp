@@ -322,7 +322,7 @@ struct Pattern {
 };
 
 struct Rule {
-    enum class Kind { Has, No, Awaited, Before };
+    enum class Kind { Has, No, Awaited, Before, Then };
     Kind kind = Kind::Has;
     bool eachTest = false;
     int atLeast = 1;
@@ -359,10 +359,13 @@ public:
             rule.kind = Rule::Kind::Awaited;
             rule.first = pattern();
         } else {
-            rule.kind = Rule::Kind::Before;
             rule.first = pattern();
-            if (!word("before"))
-                fail("expected `has`, `no`, `awaited` or `A before B`");
+            if (word("before"))
+                rule.kind = Rule::Kind::Before;
+            else if (word("then"))
+                rule.kind = Rule::Kind::Then;
+            else
+                fail("expected `has`, `no`, `awaited`, `A before B` or `A then B`");
             rule.second = pattern();
         }
         skipSpace();
@@ -715,23 +718,31 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
                 break;
             }
         break;
-    case Rule::Kind::Before: {
+    case Rule::Kind::Before:
+    case Rule::Kind::Then: {
+        // before: the first A comes before every B; then: some B follows the first A.
         const Call* firstA = nullptr;
+        const Call* firstB = nullptr;
         const Call* lastB = nullptr;
         for (const auto& c : model.calls) {
             if (!inScope(c))
                 continue;
             if (!firstA && matches(rule.first, c))
                 firstA = &c;
-            if (matches(rule.second, c))
+            if (matches(rule.second, c)) {
+                if (!firstB)
+                    firstB = &c;
                 lastB = &c;
+            }
         }
         if (!firstA)
             place(scopeSpan, "no call of " + plain(rule.first));
-        else if (!lastB)
+        else if (!firstB)
             place(scopeSpan, "no call of " + plain(rule.second));
-        else if (firstA->span.from >= lastB->span.from)
-            place(&firstA->name, plain(rule.first) + " must come before " + plain(rule.second));
+        else if (rule.kind == Rule::Kind::Before && firstA->span.from >= firstB->span.from)
+            place(&firstB->name, plain(rule.second) + " comes before " + plain(rule.first));
+        else if (rule.kind == Rule::Kind::Then && firstA->span.from >= lastB->span.from)
+            place(&firstA->name, "no " + plain(rule.second) + " after " + plain(rule.first));
         break;
     }
     }

@@ -673,8 +673,9 @@ private:
             fixtureBody_ = savedFixture;
             return;
         }
+        // test.extend({ name: async ({ page, api }, use) => ... }): fixture bodies take fixtures too.
         const bool savedFixture = fixtureBody_;
-        fixtureBody_ = false;
+        fixtureBody_ = typeOf(root).name == "TestApi" && chain.back().name == "extend";
         visitChildren(n);
         fixtureBody_ = savedFixture;
     }
