@@ -839,6 +839,29 @@ Report check(const Checklist& list, std::string_view code)
     return report;
 }
 
+std::vector<ItemState> ruleStates(const std::vector<std::string>& ruleLines, std::size_t itemCount, std::string_view code)
+{
+    const Model model = parseModel(code);
+    std::vector<ItemState> out;
+    out.reserve(ruleLines.size());
+    for (const auto& line : ruleLines) {
+        std::size_t item = 0;
+        std::string_view text;
+        if (!splitLine(line, item, text) || item >= itemCount) {
+            out.push_back(ItemState::Self);
+            continue;
+        }
+        RuleReader reader(text);
+        const Rule rule = reader.read();
+        if (!reader.error().empty()) {
+            out.push_back(ItemState::Self);
+            continue;
+        }
+        out.push_back(evaluate(rule, model, std::string(text)).pass ? ItemState::Pass : ItemState::Fail);
+    }
+    return out;
+}
+
 Report check(const Day& day, std::optional<std::size_t> task, std::string_view code)
 {
     return check(checklistOf(day, task), code);

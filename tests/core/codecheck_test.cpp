@@ -370,3 +370,27 @@ TEST(RunnerApi, TableDescribesTheRunner)
     EXPECT_TRUE(api.exports("quorvel/a11y", "scanA11y"));
     EXPECT_FALSE(api.exports("quorvel", "scanA11y"));
 }
+
+TEST(CodeCheck, DayChecksItsTasksAndItsMiniProject)
+{
+    const quorvel::Day day = quorvel::Day::fromJson(quorvel::Json::parse(R"({
+        "day": 3, "level": "Beginner", "title": "t", "lesson": [{"h": "h"}], "quiz": [],
+        "exercise": {"task": "Build it.", "checks": ["Uses a step.", "Reads well."], "rules": ["0: has test.step"]},
+        "practice": {"tasks": [{"title": "a", "scenario": "s", "solution": "x",
+                                "checks": ["Double-clicks."], "rules": ["0: has Locator.dblclick"]}]}})"));
+    const std::string draft = "test('a', async ({ page }) => {\n  await page.getByText('x').dblclick();\n});\n";
+    const Report task = check(day, 0, draft);
+    ASSERT_EQ(task.items.size(), 1u);
+    EXPECT_EQ(task.items[0].state, ItemState::Pass);
+
+    const Report project = check(day, std::nullopt, draft);
+    ASSERT_EQ(project.items.size(), 2u);
+    EXPECT_EQ(project.items[0].text, "Uses a step.");
+    EXPECT_EQ(project.items[0].state, ItemState::Fail);
+    EXPECT_EQ(project.items[1].state, ItemState::Self);
+
+    // A task past the last one: only the general diagnostics.
+    const Report none = check(day, 5, "test.only('a', async () => {});");
+    EXPECT_TRUE(none.items.empty());
+    EXPECT_EQ(none.diagnostics.size(), 1u);
+}

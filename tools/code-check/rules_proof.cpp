@@ -170,7 +170,8 @@ struct Proof {
         if (rules.empty())
             return;
 
-        const std::vector<std::string> mutants = mutantsOf(solution);
+        // The reference passes each rule; then each mutant is parsed once and every rule decided on it.
+        std::vector<bool> candidate(rules.size(), false);
         for (std::size_t r = 0; r < rules.size(); ++r) {
             if (!good[r])
                 continue;
@@ -184,16 +185,18 @@ struct Proof {
                           + (w ? " (line " + std::to_string(w->line) + ": " + w->message + ")" : std::string()));
                 continue;
             }
-            bool killed = false;
-            for (const auto& m : mutants)
-                if (check(one, m).items[item].state == ItemState::Fail) {
-                    killed = true;
-                    break;
-                }
-            if (!killed)
+            candidate[r] = true;
+        }
+        std::vector<bool> killed(rules.size(), false);
+        for (const auto& m : mutantsOf(solution)) {
+            const std::vector<ItemState> states = ruleStates(rules, items.size(), m);
+            for (std::size_t r = 0; r < rules.size(); ++r)
+                killed[r] = killed[r] || states[r] == ItemState::Fail;
+        }
+        for (std::size_t r = 0; r < rules.size(); ++r)
+            if (candidate[r] && !killed[r])
                 error(path + ".rules[" + std::to_string(r) + "]",
                       "no mutant of the reference solution fails \"" + rules[r] + "\"");
-        }
         const Report empty = check(Checklist{items, rules}, "");
         bool anyFail = false;
         for (const auto& i : empty.items)
