@@ -1,5 +1,5 @@
 // Checking a learner's draft: parsing, every rule of a task and the general diagnostics over a
-// 300-line draft. Target: median under 1 ms and 95th percentile under 3 ms of CPU time. Each
+// 300-line draft made of reference solutions. Target: median under 1 ms and 95th percentile under 3 ms of CPU time. Each
 // repetition is one check, so the median and p95 rows are over single checks.
 #include "core/codecheck.h"
 #include "core/course.h"
@@ -31,6 +31,7 @@ const std::vector<Day>& course()
 struct Input {
     codecheck::Checklist list;
     std::string draft;
+    std::size_t lines = 0;
 };
 
 const Input& input()
@@ -41,14 +42,18 @@ const Input& input()
             for (const auto& task : day.tasks)
                 if (task.rules.size() > out.list.rules.size())
                     out.list = {task.checks, task.rules};
-        int lines = 0;
-        for (std::size_t i = 0; lines < 300; ++i) {
+        // Whole reference solutions one after another until there are at least 300 lines, so
+        // that the draft reads without a syntax error.
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; lines.size() < 300; ++i) {
             const Day& day = course()[i % course().size()];
-            const std::string& s = day.tasks.empty() ? day.exercise.solution : day.tasks[0].solution;
-            std::istringstream text(s);
-            for (std::string line; lines < 300 && std::getline(text, line); ++lines)
-                out.draft += line + '\n';
+            std::istringstream text(day.tasks.empty() ? day.exercise.solution : day.tasks[0].solution);
+            for (std::string line; std::getline(text, line);)
+                lines.push_back(line);
         }
+        for (const auto& line : lines)
+            out.draft += line + '\n';
+        out.lines = lines.size();
         return out;
     }();
     return in;
@@ -69,7 +74,8 @@ void BM_CheckDraft300Lines(benchmark::State& state)
         benchmark::DoNotOptimize(report.diagnostics.data());
     }
     state.counters["rules"] = static_cast<double>(in.list.rules.size());
-    state.counters["lines"] = 300;
+    state.counters["lines"] = static_cast<double>(in.lines);
+    state.counters["syntaxError"] = codecheck::diagnose(in.draft).syntaxError ? 1 : 0;
 }
 BENCHMARK(BM_CheckDraft300Lines)
     ->Unit(benchmark::kMillisecond)
