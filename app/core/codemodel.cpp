@@ -590,8 +590,11 @@ private:
                 if (!is(d, "variable_declarator"))
                     continue;
                 TSNode value = field(d, "value");
-                if (!ts_node_is_null(value))
+                if (!ts_node_is_null(value)) {
+                    path_.push_back(d);
                     visit(value);
+                    path_.pop_back();
+                }
                 TSNode name = field(d, "name");
                 bindPattern(name, is(name, "identifier") ? value : TSNode{}, ts_node_is_null(value) ? TypeRef{} : typeOf(value));
             }
