@@ -42,22 +42,24 @@ Diagnostic at(const Span& s, std::string rule, std::string message)
     return {s.start.line, s.start.column, s.end.line, s.end.column, std::move(rule), std::move(message)};
 }
 
+// Edits between two names (insert, delete, replace, swap two neighbours); letter case counts.
 std::size_t editDistance(std::string_view a, std::string_view b)
 {
-    std::vector<std::size_t> row(b.size() + 1);
+    const std::size_t w = b.size() + 1;
+    std::vector<std::size_t> d((a.size() + 1) * w);
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i * w] = i;
     for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diag = row[0];
-        row[0] = i;
+        d[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
-            diag = up;
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            std::size_t v = std::min({d[(i - 1) * w + j] + 1, d[i * w + j - 1] + 1, d[(i - 1) * w + j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                v = std::min(v, d[(i - 2) * w + j - 2] + 1);
+            d[i * w + j] = v;
         }
-    }
-    return row[b.size()];
+    return d[a.size() * w + b.size()];
 }
 
 // The closest of `names` to `typed`, when it is close enough to be a slip.
@@ -301,7 +303,7 @@ void sortDiagnostics(std::vector<Diagnostic>& d)
 namespace {
 
 struct ArgPattern {
-    enum class Kind { Any, String, Number, Object };
+    enum class Kind { Any, String, Number, Object, Regex };
     Kind kind = Kind::Any;
     std::string value;
     std::vector<std::pair<std::string, std::optional<std::string>>> keys;
@@ -320,10 +322,11 @@ struct Pattern {
 };
 
 struct Rule {
-    enum class Kind { Has, No, Awaited, Before };
+    enum class Kind { Has, No, Awaited, Before, Then };
     Kind kind = Kind::Has;
     bool eachTest = false;
     int atLeast = 1;
+    bool exactly = false;
     Pattern first;
     Pattern second;  // for Before
 };
@@ -342,9 +345,12 @@ public:
         }
         if (word("has")) {
             rule.kind = Rule::Kind::Has;
+            rule.exactly = word("exactly");
             skipSpace();
             if (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
                 rule.atLeast = number();
+            else if (rule.exactly)
+                fail("expected a number after `exactly`");
             rule.first = pattern();
         } else if (word("no")) {
             rule.kind = Rule::Kind::No;
@@ -353,10 +359,13 @@ public:
             rule.kind = Rule::Kind::Awaited;
             rule.first = pattern();
         } else {
-            rule.kind = Rule::Kind::Before;
             rule.first = pattern();
-            if (!word("before"))
-                fail("expected `has`, `no`, `awaited` or `A before B`");
+            if (word("before"))
+                rule.kind = Rule::Kind::Before;
+            else if (word("then"))
+                rule.kind = Rule::Kind::Then;
+            else
+                fail("expected `has`, `no`, `awaited`, `A before B` or `A then B`");
             rule.second = pattern();
         }
         skipSpace();
@@ -448,6 +457,9 @@ private:
         const char c = s_[pos_];
         if (c == '*') {
             ++pos_;
+        } else if (c == '/') {
+            ++pos_;
+            a.kind = ArgPattern::Kind::Regex;
         } else if (c == '\'' || c == '"' || c == '`') {
             a.kind = ArgPattern::Kind::String;
             a.value = quoted();
@@ -472,7 +484,7 @@ private:
                     break;
             }
         } else {
-            fail("expected an argument: a string, a number, `*` or `{keys}`");
+            fail("expected an argument: a string, a number, `*`, `/` or `{keys}`");
         }
         return a;
     }
@@ -503,6 +515,8 @@ private:
             p.steps.erase(p.steps.begin());
             if (!runnerApi().type(p.type))
                 fail("`" + p.type + "` is not one of the runner's types");
+            else if (p.steps.front().name != "*" && !runnerApi().member(p.type, p.steps.front().name))
+                fail("`" + p.steps.front().name + "` is not a member of " + describeType(p.type));
         }
         p.source = std::string(s_.substr(start, pos_ - start));
         while (!p.source.empty() && std::isspace(static_cast<unsigned char>(p.source.back())))
@@ -532,13 +546,38 @@ bool splitLine(std::string_view line, std::size_t& item, std::string_view& rule)
     return true;
 }
 
+// A text against a pattern in which `*` stands for any run of characters.
+bool globMatches(std::string_view pattern, std::string_view text)
+{
+    std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
 bool argMatches(const ArgPattern& p, const Arg& a)
 {
     switch (p.kind) {
     case ArgPattern::Kind::Any:
         return true;
+    case ArgPattern::Kind::Regex:
+        return a.kind == Arg::Kind::Regex;
     case ArgPattern::Kind::String:
-        return a.kind == Arg::Kind::String && a.value == p.value;
+        return a.kind == Arg::Kind::String && globMatches(p.value, a.value);
     case ArgPattern::Kind::Number:
         return a.kind == Arg::Kind::Number && a.value == p.value;
     case ArgPattern::Kind::Object:
@@ -548,7 +587,7 @@ bool argMatches(const ArgPattern& p, const Arg& a)
             const auto it = std::find(a.keys.begin(), a.keys.end(), key);
             if (it == a.keys.end())
                 return false;
-            if (value && a.keyValues[static_cast<std::size_t>(it - a.keys.begin())] != *value)
+            if (value && !globMatches(*value, a.keyValues[static_cast<std::size_t>(it - a.keys.begin())]))
                 return false;
         }
         return true;
@@ -595,6 +634,12 @@ bool matches(const Pattern& p, const Call& call)
     return true;
 }
 
+// `if`, `for`, `while`, `try`, `switch`, `let`: a pattern of one such keyword matches statements.
+bool isConstruct(const Pattern& p, const Construct& k)
+{
+    return p.type.empty() && p.steps.size() == 1 && !p.steps[0].hasArgs && p.steps[0].name == k.keyword;
+}
+
 std::string plain(const Pattern& p)
 {
     std::string what = "`" + p.source + "`";
@@ -616,7 +661,16 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
 {
     const auto inScope = [&](const Call& c) { return test < 0 || c.test == test; };
     Verdict v;
-    const Span* scopeSpan = test >= 0 ? &model.blocks[static_cast<std::size_t>(test)].span : nullptr;
+    // A failure in the whole file is placed at its first test, when there is one.
+    const Span* scopeSpan = nullptr;
+    if (test >= 0)
+        scopeSpan = &model.blocks[static_cast<std::size_t>(test)].span;
+    else
+        for (const auto& b : model.blocks)
+            if (b.kind == Block::Kind::Test) {
+                scopeSpan = &b.span;
+                break;
+            }
     const auto place = [&](const Span* s, const std::string& why) {
         Span none;
         v.pass = false;
@@ -625,10 +679,17 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
     switch (rule.kind) {
     case Rule::Kind::Has: {
         int n = 0;
+        const Span* extra = nullptr;
         for (const auto& c : model.calls)
-            if (inScope(c) && matches(rule.first, c))
-                ++n;
-        if (n < rule.atLeast) {
+            if (inScope(c) && matches(rule.first, c) && ++n > rule.atLeast && !extra)
+                extra = &c.name;
+        for (const auto& k : model.constructs)
+            if ((test < 0 || k.test == test) && isConstruct(rule.first, k) && ++n > rule.atLeast && !extra)
+                extra = &k.span;
+        if (rule.exactly && n > rule.atLeast) {
+            place(extra, "expected exactly " + std::to_string(rule.atLeast) + " of " + plain(rule.first) + ", found "
+                             + std::to_string(n));
+        } else if (n < rule.atLeast) {
             std::string why = rule.atLeast > 1 ? "expected " + std::to_string(rule.atLeast) + " calls of " + plain(rule.first)
                                                      + ", found " + std::to_string(n)
                                                : "no call of " + plain(rule.first);
@@ -639,6 +700,11 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
         break;
     }
     case Rule::Kind::No:
+        for (const auto& k : model.constructs)
+            if ((test < 0 || k.test == test) && isConstruct(rule.first, k)) {
+                place(&k.span, "`" + k.keyword + "` is used here");
+                return v;
+            }
         for (const auto& c : model.calls)
             if (inScope(c) && matches(rule.first, c)) {
                 place(&c.name, plain(rule.first) + " is called here");
@@ -652,23 +718,31 @@ Verdict evaluateIn(const Rule& rule, const Model& model, int test, const std::st
                 break;
             }
         break;
-    case Rule::Kind::Before: {
+    case Rule::Kind::Before:
+    case Rule::Kind::Then: {
+        // before: the first A comes before every B; then: some B follows the first A.
         const Call* firstA = nullptr;
+        const Call* firstB = nullptr;
         const Call* lastB = nullptr;
         for (const auto& c : model.calls) {
             if (!inScope(c))
                 continue;
             if (!firstA && matches(rule.first, c))
                 firstA = &c;
-            if (matches(rule.second, c))
+            if (matches(rule.second, c)) {
+                if (!firstB)
+                    firstB = &c;
                 lastB = &c;
+            }
         }
         if (!firstA)
-            place(test >= 0 ? scopeSpan : nullptr, "no call of " + plain(rule.first));
-        else if (!lastB)
-            place(test >= 0 ? scopeSpan : nullptr, "no call of " + plain(rule.second));
-        else if (firstA->span.from >= lastB->span.from)
-            place(&firstA->name, plain(rule.first) + " must come before " + plain(rule.second));
+            place(scopeSpan, "no call of " + plain(rule.first));
+        else if (!firstB)
+            place(scopeSpan, "no call of " + plain(rule.second));
+        else if (rule.kind == Rule::Kind::Before && firstA->span.from >= firstB->span.from)
+            place(&firstB->name, plain(rule.second) + " comes before " + plain(rule.first));
+        else if (rule.kind == Rule::Kind::Then && firstA->span.from >= lastB->span.from)
+            place(&firstA->name, "no " + plain(rule.second) + " after " + plain(rule.first));
         break;
     }
     }
@@ -763,6 +837,29 @@ Report check(const Checklist& list, std::string_view code)
         }
     }
     return report;
+}
+
+std::vector<ItemState> ruleStates(const std::vector<std::string>& ruleLines, std::size_t itemCount, std::string_view code)
+{
+    const Model model = parseModel(code);
+    std::vector<ItemState> out;
+    out.reserve(ruleLines.size());
+    for (const auto& line : ruleLines) {
+        std::size_t item = 0;
+        std::string_view text;
+        if (!splitLine(line, item, text) || item >= itemCount) {
+            out.push_back(ItemState::Self);
+            continue;
+        }
+        RuleReader reader(text);
+        const Rule rule = reader.read();
+        if (!reader.error().empty()) {
+            out.push_back(ItemState::Self);
+            continue;
+        }
+        out.push_back(evaluate(rule, model, std::string(text)).pass ? ItemState::Pass : ItemState::Fail);
+    }
+    return out;
 }
 
 Report check(const Day& day, std::optional<std::size_t> task, std::string_view code)

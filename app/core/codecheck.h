@@ -61,6 +61,11 @@ Report check(const Checklist& list, std::string_view code);
 // Only the general diagnostics of a draft, and the syntax error if there is one.
 Report diagnose(std::string_view code);
 
+// Each rule line decided on its own over one parse of the draft: Pass, Fail, or Self for a line
+// that doesn't read (for the course checker's proof).
+std::vector<ItemState> ruleStates(const std::vector<std::string>& ruleLines, std::size_t itemCount,
+                                  std::string_view code);
+
 // Empty when a rule line reads well, else what is wrong with it (for the course checker).
 std::string ruleSyntaxError(std::string_view ruleLine, std::size_t itemCount);
 

@@ -44,22 +44,51 @@ struct ParserDeleter {
 
 bool is(TSNode n, const char* type)
 {
-    return !ts_node_is_null(n) && std::strcmp(ts_node_type(n), type) == 0;
+    if (ts_node_is_null(n))
+        return false;
+    const char* t = ts_node_type(n);
+    return t[0] == type[0] && std::strcmp(t, type) == 0;
+}
+
+bool isWrapper(TSNode n)
+{
+    return is(n, "parenthesized_expression") || is(n, "non_null_expression") || is(n, "as_expression")
+           || is(n, "satisfies_expression");
+}
+
+// Field ids by name, looked up once: the library compares every field name on each lookup.
+TSFieldId fieldId(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, TSFieldId> ids = [] {
+        std::unordered_map<std::string_view, TSFieldId> out;
+        const TSLanguage* language = tree_sitter_typescript();
+        const std::uint32_t count = ts_language_field_count(language);
+        for (std::uint32_t id = 1; id <= count; ++id)
+            if (const char* name = ts_language_field_name_for_id(language, static_cast<TSFieldId>(id)))
+                out.emplace(name, static_cast<TSFieldId>(id));
+        return out;
+    }();
+    const auto it = ids.find(name);
+    return it == ids.end() ? 0 : it->second;
 }
 
 TSNode field(TSNode n, const char* name)
 {
-    return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+    if (ts_node_is_null(n))
+        return n;
+    const TSFieldId id = fieldId(name);
+    return id ? ts_node_child_by_field_id(n, id) : TSNode{};
 }
 
+// The innermost place the parser gave up: a missing token, or the deepest error node.
 TSNode firstError(TSNode node)
 {
-    if (ts_node_is_missing(node) || is(node, "ERROR"))
+    if (ts_node_is_missing(node))
         return node;
     const std::uint32_t n = ts_node_child_count(node);
     for (std::uint32_t i = 0; i < n; ++i) {
         TSNode child = ts_node_child(node, i);
-        if (ts_node_has_error(child))
+        if (ts_node_has_error(child) || ts_node_is_missing(child) || is(child, "ERROR"))
             return firstError(child);
     }
     return node;
@@ -87,20 +116,6 @@ TSNode unwrap(TSNode n)
         n = inner;
     }
     return n;
-}
-
-// The parent through the wrappers unwrap() removes.
-TSNode outerParent(TSNode n, TSNode* child)
-{
-    TSNode parent = ts_node_parent(n);
-    while (is(parent, "parenthesized_expression") || is(parent, "non_null_expression")
-           || is(parent, "as_expression") || is(parent, "satisfies_expression")) {
-        n = parent;
-        parent = ts_node_parent(n);
-    }
-    if (child)
-        *child = n;
-    return parent;
 }
 
 class Builder {
@@ -131,7 +146,8 @@ private:
         const std::size_t lineStart = byte - point.column;
         int col = 1;
         for (std::size_t i = lineStart; i < byte && i < code_.size();) {
-            i += utf8::decode(code_, i).length;
+            const auto c = static_cast<unsigned char>(code_[i]);
+            i += c < 0x80 ? 1 : utf8::decode(code_, i).length;
             ++col;
         }
         p.column = col;
@@ -150,8 +166,9 @@ private:
 
     const Binding* lookup(std::string_view name) const
     {
+        const std::string key(name);
         for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
-            const auto found = it->find(std::string(name));
+            const auto found = it->find(key);
             if (found != it->end())
                 return &found->second;
         }
@@ -196,11 +213,22 @@ private:
         return "ValueAssertions";
     }
 
+    // The type of an expression, worked out once per node (in the scope where it is first met).
     TypeRef typeOf(TSNode n, int depth = 0) const
     {
         n = unwrap(n);
         if (depth > 16 || ts_node_is_null(n))
             return {};
+        const auto cached = types_.find(n.id);
+        if (cached != types_.end())
+            return cached->second;
+        TypeRef t = typeOfUncached(n, depth);
+        types_.emplace(n.id, t);
+        return t;
+    }
+
+    TypeRef typeOfUncached(TSNode n, int depth) const
+    {
         if (is(n, "identifier")) {
             if (const Binding* b = lookup(text(n)))
                 return b->type;
@@ -231,11 +259,14 @@ private:
                     return {};
                 }
                 const ApiMember* m = api_.member(obj.name, name);
-                if (!m || !m->method)
+                if (!m)
                     return {};
-                if (const ApiSignature* s = pick(m->signatures, argc))
-                    return {s->returns, s->promise};
-                return {};
+                if (m->method) {
+                    if (const ApiSignature* s = pick(m->signatures, argc))
+                        return {s->returns, s->promise};
+                    return {};
+                }
+                // A property that is called: `expect.soft(x)`, `test.only(...)`.
             }
             const TypeRef callee = typeOf(fn, depth + 1);
             if (callee.name == "Expect" || callee.name == "ExpectFn") {
@@ -315,6 +346,9 @@ private:
                 arg.keys.push_back(std::move(k));
                 arg.keySpans.push_back(span(key));
             }
+        } else if (is(a, "regex")) {
+            arg.kind = Arg::Kind::Regex;
+            arg.value = std::string(text(a));
         } else if (is(a, "arrow_function") || is(a, "function_expression") || is(a, "function")) {
             arg.kind = Arg::Kind::Function;
         } else {
@@ -337,11 +371,24 @@ private:
         return out;
     }
 
+    // Appends the chain of an expression; worked out once per node.
     void chainOf(TSNode n, std::vector<Segment>& out, int depth) const
     {
         n = unwrap(n);
         if (depth > 16 || ts_node_is_null(n))
             return;
+        const auto cached = chains_.find(n.id);
+        if (cached != chains_.end()) {
+            out.insert(out.end(), cached->second.begin(), cached->second.end());
+            return;
+        }
+        const std::size_t start = out.size();
+        chainOfUncached(n, out, depth);
+        chains_.emplace(n.id, std::vector<Segment>(out.begin() + static_cast<std::ptrdiff_t>(start), out.end()));
+    }
+
+    void chainOfUncached(TSNode n, std::vector<Segment>& out, int depth) const
+    {
         if (is(n, "await_expression")) {
             chainOf(ts_node_named_child(n, 0), out, depth + 1);
             if (!out.empty())
@@ -374,6 +421,14 @@ private:
             return;
         }
         if (is(n, "call_expression")) {
+            // An assertion's subject leads its chain: expect(page.getByRole('row')).toHaveCount(2)
+            // reads page, getByRole, expect, toHaveCount.
+            const TypeRef callee = typeOf(field(n, "function"));
+            if (callee.name == "Expect" || callee.name == "ExpectFn") {
+                TSNode actual = ts_node_named_child(field(n, "arguments"), 0);
+                if (!ts_node_is_null(actual))
+                    chainOf(actual, out, depth + 1);
+            }
             chainOf(field(n, "function"), out, depth + 1);
             if (out.empty() || out.back().call)
                 out.push_back(Segment{"(...)", false, {}, {}, false});
@@ -455,9 +510,26 @@ private:
 
     void visitChildren(TSNode n)
     {
-        const std::uint32_t count = ts_node_named_child_count(n);
-        for (std::uint32_t i = 0; i < count; ++i)
-            visit(ts_node_named_child(n, i));
+        TSTreeCursor cursor = ts_tree_cursor_new(n);
+        if (ts_tree_cursor_goto_first_child(&cursor)) {
+            do {
+                TSNode child = ts_tree_cursor_current_node(&cursor);
+                if (ts_node_is_named(child))
+                    visit(child);
+            } while (ts_tree_cursor_goto_next_sibling(&cursor));
+        }
+        ts_tree_cursor_delete(&cursor);
+    }
+
+    // The nearest ancestor of path_[at] that is not a wrapper; `at` becomes its index.
+    TSNode outerParentAt(std::size_t& at) const
+    {
+        while (at > 0) {
+            --at;
+            if (!isWrapper(path_[at]))
+                return path_[at];
+        }
+        return TSNode{};
     }
 
     static bool isStatement(TSNode n)
@@ -472,6 +544,13 @@ private:
     {
         if (ts_node_is_null(n))
             return;
+        path_.push_back(n);
+        visitInPath(n);
+        path_.pop_back();
+    }
+
+    void visitInPath(TSNode n)
+    {
         if (isStatement(n) && !is(n, "statement_block")) {
             const Span saved = statement_;
             statement_ = span(n);
@@ -484,6 +563,14 @@ private:
 
     void visitStatement(TSNode n)
     {
+        static const std::pair<const char*, const char*> keywords[] = {
+            {"if_statement", "if"}, {"for_statement", "for"}, {"for_in_statement", "for"}, {"while_statement", "while"},
+            {"do_statement", "while"}, {"try_statement", "try"}, {"switch_statement", "switch"}};
+        for (const auto& [type, keyword] : keywords)
+            if (is(n, type))
+                model_.constructs.push_back({keyword, span(n), currentTest_});
+        if (is(n, "lexical_declaration") && ts_node_child_count(n) > 0 && text(ts_node_child(n, 0)) == "let")
+            model_.constructs.push_back({"let", span(n), currentTest_});
         if (is(n, "import_statement")) {
             Import imp;
             imp.span = span(n);
@@ -503,8 +590,11 @@ private:
                 if (!is(d, "variable_declarator"))
                     continue;
                 TSNode value = field(d, "value");
-                if (!ts_node_is_null(value))
+                if (!ts_node_is_null(value)) {
+                    path_.push_back(d);
                     visit(value);
+                    path_.pop_back();
+                }
                 TSNode name = field(d, "name");
                 bindPattern(name, is(name, "identifier") ? value : TSNode{}, ts_node_is_null(value) ? TypeRef{} : typeOf(value));
             }
@@ -593,8 +683,8 @@ private:
             call.name = span(fn);
         }
         // What becomes of the result.
-        TSNode child;
-        TSNode parent = outerParent(n, &child);
+        std::size_t at = path_.size() - 1;
+        TSNode parent = outerParentAt(at);
         if (is(parent, "await_expression") || is(parent, "return_statement") || is(parent, "arrow_function")) {
             call.awaited = true;
         } else if (is(parent, "expression_statement")) {
@@ -605,11 +695,11 @@ private:
                 keptIn_.emplace_back(model_.calls.size(), std::string(text(name)));
         } else if (is(parent, "array") || is(parent, "arguments")) {
             // Promise.all([...]) awaited, or a promise handed to a call that is awaited.
-            TSNode holder = is(parent, "array") ? outerParent(parent, nullptr) : parent;
-            if (is(holder, "arguments"))
-                holder = ts_node_parent(holder);
+            TSNode holder = is(parent, "array") ? outerParentAt(at) : parent;
+            if (is(holder, "arguments") && at > 0)
+                holder = path_[--at];
             if (is(holder, "call_expression")) {
-                TSNode up = outerParent(holder, nullptr);
+                TSNode up = outerParentAt(at);
                 call.awaited = is(up, "await_expression") || is(up, "return_statement") || is(up, "arrow_function");
             }
         }
@@ -650,8 +740,9 @@ private:
             fixtureBody_ = savedFixture;
             return;
         }
+        // test.extend({ name: async ({ page, api }, use) => ... }): fixture bodies take fixtures too.
         const bool savedFixture = fixtureBody_;
-        fixtureBody_ = false;
+        fixtureBody_ = typeOf(root).name == "TestApi" && chain.back().name == "extend";
         visitChildren(n);
         fixtureBody_ = savedFixture;
     }
@@ -694,7 +785,7 @@ private:
         }
         if (is(n, "member_expression")) {
             // A member read that is not called: `page.keyboard`, `expect(x).not`.
-            TSNode parent = ts_node_parent(n);
+            TSNode parent = path_.size() >= 2 ? path_[path_.size() - 2] : TSNode{};
             const bool called = is(parent, "call_expression") && ts_node_eq(field(parent, "function"), n);
             if (!called) {
                 const TypeRef obj = typeOf(field(n, "object"));
@@ -773,6 +864,9 @@ private:
     std::vector<std::unordered_map<std::string, Binding>> scopes_;
     std::vector<std::pair<std::size_t, std::string>> keptIn_;
     std::set<std::string> awaitedNames_;
+    std::vector<TSNode> path_;  // the node being visited and its ancestors, outermost first
+    mutable std::unordered_map<const void*, TypeRef> types_;
+    mutable std::unordered_map<const void*, std::vector<Segment>> chains_;
     Span statement_;
     int currentTest_ = -1;
     bool fixtureBody_ = false;

@@ -24,7 +24,7 @@ struct Span {
 };
 
 struct Arg {
-    enum class Kind { String, Number, Object, Function, Other };
+    enum class Kind { String, Number, Object, Function, Regex, Other };
     Kind kind = Kind::Other;
     std::string value;              // a string's content (quotes gone) or the number's text
     std::vector<std::string> keys;  // an object literal's keys, in order
@@ -89,8 +89,16 @@ struct Dangling {
     std::string matcher;
 };
 
+// A statement of the language the rules can ask about: `if`, `for`, `while`, `try`, `let`.
+struct Construct {
+    std::string keyword;
+    Span span;
+    int test = -1;  // index into Model::blocks of the enclosing test(...), or -1
+};
+
 struct Model {
     std::vector<Import> imports;
+    std::vector<Construct> constructs;
     std::vector<Call> calls;
     std::vector<Block> blocks;
     std::vector<MemberUse> members;

@@ -12,6 +12,8 @@
 #include "core/codemodel.h"
 #include "core/course.h"
 
+#include <cctype>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -59,6 +61,9 @@ const std::multimap<std::string, std::string>& siblings()
         {"newPage", "pages"},         {"waitForURL", "waitForResponse"}, {"allTextContents", "textContent"},
         {"textContent", "innerText"}, {"inputValue", "textContent"}, {"isVisible", "isChecked"},
         {"attach", "step"},           {"each", "group"},             {"group", "each"},
+        {"setInputFiles", "click"},   {"getByRole", "locator"},     {"getByLabel", "locator"},     {"getByPlaceholder", "locator"},
+        {"filter", "nth"},            {"filter", "first"},           {"getByText", "getByRole"},
+        {"waitForURL", "waitForTimeout"}, {"toBeHidden", "toBeVisible"}, {"toHaveURL", "toBeVisible"},
     };
     return table;
 }
@@ -85,16 +90,6 @@ std::vector<std::string> mutantsOf(const std::string& code)
     const Model model = parseModel(code);
     std::set<std::pair<std::size_t, std::size_t>> statements;
     for (const auto& call : model.calls) {
-        // Drop an await: the keyword just before the call (parentheses between are kept).
-        std::size_t i = call.span.from;
-        while (i > 0 && (code[i - 1] == ' ' || code[i - 1] == '('))
-            --i;
-        if (i >= 5 && code.compare(i - 5, 5, "await") == 0) {
-            std::size_t end = i;
-            while (end < code.size() && code[end] == ' ')
-                ++end;
-            out.push_back(replaced(code, i - 5, end, ""));
-        }
         // Delete the statement the call belongs to.
         if (call.statement.to > call.statement.from && statements.insert({call.statement.from, call.statement.to}).second)
             out.push_back(replaced(code, call.statement.from, call.statement.to, ""));
@@ -104,19 +99,28 @@ std::vector<std::string> mutantsOf(const std::string& code)
         for (auto it = lo; it != hi; ++it)
             if (it->second != method)
                 out.push_back(replaced(code, call.name.from, call.name.to, it->second));
-        // Count elements instead of asserting the count: expect(x).toHaveCount(n) -> expect(await x.count()).toBe(n).
-        if (method == "toHaveCount" && call.chain.size() >= 2) {
-            const std::string text = code.substr(call.span.from, call.span.to - call.span.from);
-            const std::size_t open = text.find('(');
-            const std::size_t close = text.find(")." , open);
-            if (open != std::string::npos && close != std::string::npos) {
-                const std::string subject = text.substr(open + 1, close - open - 1);
+        // Read a value and compare it once instead of a web-first assertion:
+        // expect(x).toHaveCount(n) -> expect(await x.count()).toBe(n).
+        static const std::map<std::string, std::string> reads = {
+            {"toHaveCount", "count"}, {"toHaveValue", "inputValue"}, {"toHaveText", "textContent"},
+            {"toContainText", "textContent"}, {"toBeVisible", "isVisible"}, {"toBeChecked", "isChecked"}};
+        const auto read = reads.find(method);
+        if (read != reads.end()) {
+            const auto subject = std::find_if(call.chain.begin(), call.chain.end(), [](const Segment& seg) {
+                return seg.name == "expect" && seg.call && !seg.args.empty();
+            });
+            if (subject != call.chain.end()) {
+                const Span& a = subject->args.front().span;
                 const std::string args = code.substr(call.name.to, call.span.to - call.name.to);
                 out.push_back(replaced(code, call.span.from, call.span.to,
-                                       "expect(await " + subject + ".count()).toBe" + args));
+                                       "expect(await " + code.substr(a.from, a.to - a.from) + "." + read->second + "()).toBe" + args));
             }
         }
     }
+    // Drop each await, also those of a kept promise (`await saved;`).
+    for (std::size_t at = code.find("await "); at != std::string::npos; at = code.find("await ", at + 1))
+        if (at == 0 || !(std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_'))
+            out.push_back(replaced(code, at, at + 6, ""));
     // Put in a fixed pause, and focus the first test.
     for (const auto& block : model.blocks) {
         if (block.kind != Block::Kind::Test)
@@ -166,7 +170,8 @@ struct Proof {
         if (rules.empty())
             return;
 
-        const std::vector<std::string> mutants = mutantsOf(solution);
+        // The reference passes each rule; then each mutant is parsed once and every rule decided on it.
+        std::vector<bool> candidate(rules.size(), false);
         for (std::size_t r = 0; r < rules.size(); ++r) {
             if (!good[r])
                 continue;
@@ -180,16 +185,18 @@ struct Proof {
                           + (w ? " (line " + std::to_string(w->line) + ": " + w->message + ")" : std::string()));
                 continue;
             }
-            bool killed = false;
-            for (const auto& m : mutants)
-                if (check(one, m).items[item].state == ItemState::Fail) {
-                    killed = true;
-                    break;
-                }
-            if (!killed)
+            candidate[r] = true;
+        }
+        std::vector<bool> killed(rules.size(), false);
+        for (const auto& m : mutantsOf(solution)) {
+            const std::vector<ItemState> states = ruleStates(rules, items.size(), m);
+            for (std::size_t r = 0; r < rules.size(); ++r)
+                killed[r] = killed[r] || states[r] == ItemState::Fail;
+        }
+        for (std::size_t r = 0; r < rules.size(); ++r)
+            if (candidate[r] && !killed[r])
                 error(path + ".rules[" + std::to_string(r) + "]",
                       "no mutant of the reference solution fails \"" + rules[r] + "\"");
-        }
         const Report empty = check(Checklist{items, rules}, "");
         bool anyFail = false;
         for (const auto& i : empty.items)

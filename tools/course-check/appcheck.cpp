@@ -1,0 +1,141 @@
+#include "appcheck.h"
+
+#include <regex>
+
+namespace coursecheck {
+namespace {
+
+struct Text {
+    std::string path;
+    std::string part;
+    std::string code;
+    bool complete = false;  // a whole sample or solution (not a fill-in gap, not prose)
+};
+
+std::string inlineCode(const std::string& prose)
+{
+    static const std::regex marked("`([^`]+)`");
+    std::string out;
+    for (std::sregex_iterator it(prose.begin(), prose.end(), marked), end; it != end; ++it)
+        out += (*it)[1].str() + ";\n";
+    return out;
+}
+
+std::string at(const std::string& path, std::size_t index)
+{
+    return path + '[' + std::to_string(index) + ']';
+}
+
+// The texts of one day, grouped by part: a part's texts share the data its code makes.
+std::vector<std::vector<Text>> partsOf(const quorvel::Day& day, const std::string& path)
+{
+    std::vector<std::vector<Text>> parts;
+    for (std::size_t i = 0; i < day.lesson.size(); ++i) {
+        const std::string part = "lesson section " + std::to_string(i + 1);
+        std::vector<Text> texts;
+        if (day.lesson[i].code)
+            texts.push_back({at(path + ".lesson", i) + ".code", part, *day.lesson[i].code, true});
+        parts.push_back(std::move(texts));
+    }
+    {
+        std::vector<Text> texts{{path + ".exercise.solution", "project solution", day.exercise.solution, true},
+                                {path + ".exercise.task", "project task", inlineCode(day.exercise.task)}};
+        for (std::size_t s = 0; s < day.exercise.steps.size(); ++s)
+            texts.push_back({at(path + ".exercise.steps", s), "project step " + std::to_string(s + 1),
+                             inlineCode(day.exercise.steps[s])});
+        parts.push_back(std::move(texts));
+    }
+    for (std::size_t i = 0; i < day.fill.size(); ++i) {
+        std::string code = day.fill[i].code;
+        if (const auto gap = code.find("____"); gap != std::string::npos && !day.fill[i].answers.empty())
+            code.replace(gap, 4, day.fill[i].answers.front());
+        parts.push_back({{at(path + ".practice.fill", i) + ".code", "fill-in " + std::to_string(i + 1), code}});
+    }
+    for (std::size_t i = 0; i < day.tasks.size(); ++i) {
+        const quorvel::Task& task = day.tasks[i];
+        const std::string base = at(path + ".practice.tasks", i);
+        const std::string name = "task " + std::to_string(i + 1);
+        std::vector<Text> texts{{base + ".solution", name + " solution", task.solution, true},
+                                {base + ".scenario", name + " scenario", inlineCode(task.scenario)}};
+        auto prose = [&](const std::vector<std::string>& list, const char* key, const char* label) {
+            for (std::size_t s = 0; s < list.size(); ++s)
+                texts.push_back({at(base + "." + key, s), name + " " + label + " " + std::to_string(s + 1),
+                                 inlineCode(list[s])});
+        };
+        prose(task.steps, "steps", "step");
+        prose(task.hints, "hints", "hint");
+        prose(task.checks, "checks", "check");
+        parts.push_back(std::move(texts));
+    }
+    return parts;
+}
+
+std::string quoted(const Reference& ref)
+{
+    std::string v = ref.regex ? "/" + ref.value + "/" + ref.flags : "'" + ref.value + "'";
+    if (ref.kind == RefKind::Role)
+        return ref.role + " " + v;
+    if (ref.kind == RefKind::Api && !ref.method.empty())
+        return ref.method + " " + v;
+    if (ref.kind == RefKind::RequestField || ref.kind == RefKind::ResponseField)
+        return v + " of " + ref.role;
+    return v;
+}
+
+} // namespace
+
+std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model)
+{
+    std::vector<Finding> out;
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        const quorvel::Day& day = days[d];
+        const std::string dayName = "day " + std::to_string(day.day);
+        const auto parts = partsOf(day, at("days", d));
+        // A fill-in shows a line or two of a test: the data it names is made elsewhere on the day.
+        std::vector<std::string> dayOwn;
+        for (const auto& part : parts) {
+            for (const Text& text : part) {
+                const CodeRefs refs = findReferences(text.code);
+                dayOwn.insert(dayOwn.end(), refs.ownData.begin(), refs.ownData.end());
+            }
+        }
+        for (const auto& part : parts) {
+            std::vector<CodeRefs> found;
+            std::vector<std::string> own;
+            for (const Text& text : part) {
+                found.push_back(findReferences(text.code));
+                own.insert(own.end(), found.back().ownData.begin(), found.back().ownData.end());
+            }
+            if (part.size() == 1 && part.front().path.find(".practice.fill[") != std::string::npos)
+                own = dayOwn;
+            for (std::size_t t = 0; t < part.size(); ++t) {
+                const Text& text = part[t];
+                const std::string where = dayName + ", " + text.part + ": ";
+                for (const Reference& ref : found[t].refs) {
+                    if (model.resolves(ref, own, day.day) || !model.exception(day.day, ref).empty())
+                        continue;
+                    out.push_back({text.path, where + "the apps have no " + kindName(ref.kind) + " " + quoted(ref)});
+                }
+                for (const std::size_t line : found[t].unwaitedAdds)
+                    out.push_back({text.path, where + "line " + std::to_string(line)
+                                                  + ": \"Add to cart\" is clicked and the next step waits for "
+                                                    "neither the badge nor the status \"Added to cart\""});
+                if (!text.complete)
+                    continue;
+                for (const std::string& collection : found[t].created) {
+                    const auto& removed = found[t].removed;
+                    if (std::find(removed.begin(), removed.end(), collection) != removed.end())
+                        continue;
+                    if (found[t].expectsFreshServer && day.day < 7)
+                        continue;
+                    out.push_back({text.path, where + "creates " + collection
+                                                  + " and never removes them (before day 7 a comment may say "
+                                                    "the sample expects a fresh server)"});
+                }
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace coursecheck
