@@ -264,7 +264,7 @@ Rectangle {
                     Accessible.ignored: true
                     HoverHandler { id: underlineHover; margin: 8 }
                     ToolTip.visible: underlineHover.hovered || (frame.shownProblem === index && revision === frame.shownAt)
-                    ToolTip.text: message
+                    ToolTip.text: InlineMarkup.spoken(message)
                     ToolTip.delay: underlineHover.hovered ? 300 : 0
                 }
             }

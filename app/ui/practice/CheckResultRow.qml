@@ -33,9 +33,8 @@ T.AbstractButton {
         const said = verdict === "pass" ? qsTr("Passes") : verdict === "fail" ? qsTr("Fails")
                    : verdict === "self" ? qsTr("Check it yourself") : qsTr("Problem")
         const item = InlineMarkup.spoken(row.text)
-        if (compact)
-            return item + (placed ? ". " + where : "")
-        return said + ": " + item + (placed ? ". " + where : "")
+        const place = placed ? ". " + InlineMarkup.spoken(where) : ""
+        return (compact ? "" : said + ": ") + item + place
     }
     Accessible.onPressAction: if (placed) row.activated()
 
@@ -70,14 +69,13 @@ T.AbstractButton {
                 font.pixelSize: Typography.body
                 Accessible.ignored: true
             }
-            Text {
+            InlineText {
                 visible: row.placed
                 width: parent.width
-                text: row.where
+                source: row.where
                 color: TokensX.t.error
                 font.pixelSize: Typography.caption
                 font.underline: row.hovered
-                wrapMode: Text.Wrap
                 Accessible.ignored: true
             }
         }

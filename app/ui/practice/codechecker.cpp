@@ -89,9 +89,10 @@ QString CodeChecker::typeCheckText() const
     if (typeCheckState_ == QLatin1String("checking"))
         return tr("Type checking\u2026");
     if (typeCheckState_ == QLatin1String("done"))
-        return compilerDiagnostics_.empty()       ? tr("The type check found no errors.")
-             : compilerDiagnostics_.size() == 1 ? tr("The type check found 1 error.")
-                                                : tr("The type check found %1 errors.").arg(compilerDiagnostics_.size());
+        // Counted as the compiler found them, also those shown once with the checker's own words.
+        return compilerFound_ == 0 ? tr("The type check found no errors.")
+             : compilerFound_ == 1 ? tr("The type check found 1 error.")
+                                   : tr("The type check found %1 errors.").arg(compilerFound_);
     if (typeCheckState_ == QLatin1String("unavailable"))
         return tr("The type check is not available on this computer (it needs the nodejs and node-typescript packages).");
     if (typeCheckState_ == QLatin1String("notChecked"))
@@ -218,6 +219,7 @@ void CodeChecker::typeChecked(quint64 id, const QList<CompilerDiagnostic>& diagn
     if (id != typeCheckId_)
         return;
     compilerDiagnostics_.clear();
+    compilerFound_ = static_cast<int>(diagnostics.size());
     for (const CompilerDiagnostic& d : diagnostics) {
         // Where the checker has already said something at the same place, that is enough.
         const bool said = std::ranges::any_of(ownDiagnostics_, [&](const Diagnostic& o) {

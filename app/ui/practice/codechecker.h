@@ -157,7 +157,8 @@ private:
     // The last run.
     std::vector<Item> itemResults_;
     std::vector<Diagnostic> ownDiagnostics_;
-    std::vector<Diagnostic> compilerDiagnostics_;
+    std::vector<Diagnostic> compilerDiagnostics_;  // those not said already
+    int compilerFound_ = 0;
     bool syntaxError_ = false;
     int passed_ = 0;
     int checked_ = 0;
