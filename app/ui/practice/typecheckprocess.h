@@ -50,6 +50,7 @@ public:
     // `owner` still waiting is replaced.
     void check(const QObject* owner, quint64 id, const QString& code);
     bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process_.processId(); }
 
     static constexpr int kDraftLimitMs = 5000;
     static constexpr int kStartLimitMs = 20000;
