@@ -326,6 +326,7 @@ bool AppModel::anyText(const Reference& ref, const std::vector<std::string>& can
             for (std::string candidate : candidates) {
                 candidate = std::regex_replace(candidate, number, "2");
                 candidate = std::regex_replace(candidate, amount, "10.00");
+                candidate = std::regex_replace(candidate, std::regex(R"(\{email\})"), "ann@example.com");
                 candidate = std::regex_replace(candidate, other, "Ann Example");
                 if (std::regex_search(candidate, re))
                     return true;
