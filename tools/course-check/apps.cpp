@@ -144,6 +144,10 @@ AppModel::AppModel(const Json& model)
     const Json& common = need(model, "common");
     for (const Json& page : need(common, "pages"))
         readPage(page, {});
+    if (const auto routes = common.find("routes"); routes != common.end()) {
+        for (const Json& e : *routes)
+            api_.push_back({{}, str(e, "method"), str(e, "path"), strings(e, "request"), strings(e, "response")});
+    }
     if (const auto narrow = common.find("narrow"); narrow != common.end())
         readElements(need(*narrow, "elements"), {});
     for (const Json& app : need(model, "apps"))
