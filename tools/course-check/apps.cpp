@@ -380,7 +380,14 @@ bool AppModel::pathMatches(const Reference& ref, const std::string& pattern) con
         }
         if (ref.glob) {
             const std::regex re = globPattern(ref.value);
-            return std::regex_match(sample, re) || std::regex_match(baseUrl_ + sample, re);
+            if (std::regex_match(sample, re) || std::regex_match(baseUrl_ + sample, re))
+                return true;
+            // A glob that names one record (**/api/notes/1): the path after its leading **.
+            if (ref.value.rfind("**", 0) == 0 && ref.value.find('*', 2) == std::string::npos) {
+                const std::regex page(std::regex_replace(escapeRegex(pattern), std::regex(R"(\\\{[a-z]+\\\})"), "[^/]+"));
+                return std::regex_match(ref.value.substr(2), page);
+            }
+            return false;
         }
     } catch (const std::regex_error&) {
         return false;

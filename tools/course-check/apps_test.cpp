@@ -144,6 +144,9 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         {"page.route('**/api/products/*', (r) => r.fulfill({ json: { id: 1, priceCents: 5 } }))", true},
         {"page.route('**/api/products/*', (r) => r.fulfill({ json: { id: 1, price: 5 } }))", false},
         {"page.route(/\\/api\\/products\\/\\d+$/, (r) => r.continue())", true},
+        {"page.route('**/api/products/7', (r) => r.continue())", true},
+        {"page.route('**/api/products/7/reviews', (r) => r.continue())", false},
+        {"expect(page).toHaveURL(/\\/notes\\/new$/)", false},
     };
     for (const auto& [code, resolves] : cases)
         EXPECT_EQ(allResolve(code), resolves) << code;
@@ -156,6 +159,25 @@ TEST(References, ExceptionsNeedTheirDayKindAndValue)
     EXPECT_FALSE(model().resolves(found.refs[0], {}));
     EXPECT_EQ(model().exception(4, found.refs[0]), "");
     EXPECT_EQ(model().exception(3, found.refs[0]), "a test of a missing page");
+}
+
+TEST(References, AdditionsCountOnTheirDaysOnly)
+{
+    const AppModel withAddition(quorvel::parseJsonText(R"({
+      "baseUrl": "http://localhost:3000", "common": { "pages": [] }, "apps": [],
+      "additions": [ { "days": [2, 5], "describedIn": "day 2, task 1",
+        "pages": [ { "path": "/about", "elements": [ { "role": "text", "texts": ["Family run since 1987"] } ] } ] } ],
+      "exceptions": [] })"));
+    const CodeRefs found = findReferences("page.goto('/about'); page.getByText('Family run')");
+    ASSERT_EQ(found.refs.size(), 2u);
+    for (const Reference& ref : found.refs) {
+        EXPECT_TRUE(withAddition.resolves(ref, {}, 2));
+        EXPECT_TRUE(withAddition.resolves(ref, {}, 5));
+        EXPECT_FALSE(withAddition.resolves(ref, {}, 3));
+    }
+    EXPECT_THROW(AppModel(quorvel::parseJsonText(R"({ "baseUrl": "x", "common": { "pages": [] }, "apps": [],
+      "additions": [ { "days": [2], "pages": [] } ], "exceptions": [] })")),
+                 quorvel::FormatError);
 }
 
 TEST(References, AddToCartMustBeWaitedFor)
