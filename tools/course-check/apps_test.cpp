@@ -128,6 +128,9 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         {"page.getByText('This coupon has expired')", true},
         {"page.getByRole('checkbox', { name: 'Buy milk' })", false},
         {"await page.getByLabel('New to-do').fill('Buy milk'); page.getByRole('checkbox', { name: 'Buy milk' })", true},
+        // A record the code builds names its own data; the options of a locator do not.
+        {"const product = { id: 7, name: 'Linen apron' }; page.getByRole('heading', { name: 'Linen apron' })", true},
+        {"page.getByRole('heading', { name: 'Linen apron' })", false},
         // Pages, addresses and routes.
         {"page.goto('/todos/active')", true},
         {"page.goto('http://localhost:3000/todos?x=1')", true},
