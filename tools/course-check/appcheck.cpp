@@ -90,13 +90,24 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
     for (std::size_t d = 0; d < days.size(); ++d) {
         const quorvel::Day& day = days[d];
         const std::string dayName = "day " + std::to_string(day.day);
-        for (const auto& part : partsOf(day, at("days", d))) {
+        const auto parts = partsOf(day, at("days", d));
+        // A fill-in shows a line or two of a test: the data it names is made elsewhere on the day.
+        std::vector<std::string> dayOwn;
+        for (const auto& part : parts) {
+            for (const Text& text : part) {
+                const CodeRefs refs = findReferences(text.code);
+                dayOwn.insert(dayOwn.end(), refs.ownData.begin(), refs.ownData.end());
+            }
+        }
+        for (const auto& part : parts) {
             std::vector<CodeRefs> found;
             std::vector<std::string> own;
             for (const Text& text : part) {
                 found.push_back(findReferences(text.code));
                 own.insert(own.end(), found.back().ownData.begin(), found.back().ownData.end());
             }
+            if (part.size() == 1 && part.front().path.find(".practice.fill[") != std::string::npos)
+                own = dayOwn;
             for (std::size_t t = 0; t < part.size(); ++t) {
                 const Text& text = part[t];
                 const std::string where = dayName + ", " + text.part + ": ";

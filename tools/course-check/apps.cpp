@@ -172,8 +172,10 @@ void AppModel::readApp(const Json& app, const std::vector<long long>& days)
         for (const Json& page : *pages)
             readPage(page, days);
     }
-    if (const auto header = app.find("header"); header != app.end())
-        readElements(need(*header, "elements"), days);
+    for (const char* region : {"header", "footer"}) {
+        if (const auto found = app.find(region); found != app.end())
+            readElements(need(*found, "elements"), days);
+    }
     if (const auto api = app.find("api"); api != app.end()) {
         for (const Json& e : *api)
             api_.push_back({days, str(e, "method"), str(e, "path"), strings(e, "request"), strings(e, "response")});
@@ -311,6 +313,28 @@ bool AppModel::anyText(const Reference& ref, const std::vector<std::string>& can
         }
         return true;  // all pieces matched, or there is nothing fixed to check
     }
+    if (ref.regex) {
+        // A regular expression against each text, its placeholders filled with sample values.
+        try {
+            auto flags = std::regex::ECMAScript;
+            if (ref.flags.find('i') != std::string::npos)
+                flags |= std::regex::icase;
+            const std::regex re(ref.value, flags);
+            static const std::regex number(R"(\{(n|number|percent|id)\})");
+            static const std::regex amount(R"(\{amount\})");
+            static const std::regex other(R"(\{[a-z]+\})");
+            for (std::string candidate : candidates) {
+                candidate = std::regex_replace(candidate, number, "2");
+                candidate = std::regex_replace(candidate, amount, "10.00");
+                candidate = std::regex_replace(candidate, other, "Ann Example");
+                if (std::regex_search(candidate, re))
+                    return true;
+            }
+        } catch (const std::regex_error&) {
+            return false;
+        }
+        return false;
+    }
     for (const std::string& candidate : candidates) {
         if (textMatches(ref.value, candidate, ref.exact, own))
             return true;
@@ -334,7 +358,20 @@ bool AppModel::pathMatches(const Reference& ref, const std::string& pattern) con
             if (ref.flags.find('i') != std::string::npos)
                 flags |= std::regex::icase;
             const std::regex re(ref.value, flags);
-            return std::regex_search(sample, re) || std::regex_search(baseUrl_ + sample, re);
+            if (std::regex_search(sample, re) || std::regex_search(baseUrl_ + sample, re))
+                return true;
+            // A pattern that names one record (/\/orders\/1041$/): its plain path, taken as a
+            // path of the page or as its end.
+            std::string plain = std::regex_replace(ref.value, std::regex(R"(\\d\+|\[\^/\]\+|\.\+|\.\*|\\w\+)"), "42");
+            plain = std::regex_replace(plain, std::regex(R"(\\(.))"), "$1");
+            if (!plain.empty() && plain.front() == '^')
+                plain.erase(0, 1);
+            if (!plain.empty() && plain.back() == '$')
+                plain.pop_back();
+            if (plain.find_first_of("()[]|?*+^$") != std::string::npos)
+                return false;
+            const std::regex page(std::regex_replace(escapeRegex(pattern), std::regex(R"(\\\{[a-z]+\\\})"), "[^/]+"));
+            return std::regex_match(plain, page) || std::regex_match("/" + plain, page);
         }
         if (ref.glob) {
             const std::regex re = globPattern(ref.value);

@@ -280,7 +280,10 @@ private:
         if (i == 0)
             return true;
         const Tok& before = toks_[i - 1];
-        if (before.kind == TokenKind::Identifier || is(i - 1, ")") || is(i - 1, "]"))
+        static const std::set<std::string, std::less<>> operators{"of", "in", "return", "await", "yield"};
+        if (before.kind == TokenKind::Identifier && !operators.count(before.text))
+            return false;
+        if (is(i - 1, ")") || is(i - 1, "]"))
             return false;
         if (is(i - 1, "(") && i >= 2 && isName(i - 2))
             return toks_[i - 2].text.rfind("toHave", 0) != 0 && toks_[i - 2].text.rfind("toContain", 0) != 0;
@@ -333,7 +336,9 @@ private:
     {
         for (std::size_t k = from; k < to; ++k) {
             if (const auto lit = literalAt(k)) {
-                if (lit->value == "cart-count" || lit->value.find("Added to cart") != std::string::npos)
+                // The badge, the status, or the alert of a refused quantity.
+                if (lit->value == "cart-count" || lit->value.find("Added to cart") != std::string::npos
+                    || lit->value == "alert")
                     return true;
                 k = lit->end - 1;
             } else if (isName(k) && (toks_[k].text == "waitForResponse" || toks_[k].text == "waitForRequest")) {
@@ -453,7 +458,7 @@ CodeRefs Scanner::run(std::string_view code)
             add(out, RefKind::Title, *first, true);
         } else if (name == "toHaveText" || name == "toContainText") {
             const bool whole = name == "toHaveText";
-            if (first && !first->regex && !first->substituted) {
+            if (first && !first->substituted) {
                 add(out, RefKind::Text, *first, whole);
             } else if (is(open + 1, "[")) {
                 for (std::size_t k = open + 2; k < closing(open + 1); ++k) {
