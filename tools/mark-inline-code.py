@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Marks inline code in the running text of a course with backticks: commands (npx, npm), calls
 and member chains (page.getByRole('button'), test.extend), camelCase names, file names and
-command-line flags. Titles, topics and headings are left alone, and so is any text that already
+command-line flags. A call's leading await or assignment joins its mark ("`await page.goto('/')`"),
+an option keeps a value that looks like one ("`--workers 4`", "`--grep @smoke`"), a command stops
+before the prose that follows it, and e-mail domains and names such as macOS stay plain. Titles, topics and headings are left alone, and so is any text that already
 holds a backtick, so a text marked (or corrected) by hand keeps its marks. Review the result.
     tools/mark-inline-code.py assets/curriculum.json > marked.json
 """
