@@ -131,27 +131,31 @@ def mark(text):
     out.append(text[pos:])
     return ''.join(out)
 
-course = json.load(open(sys.argv[1]))
-changed = 0
-def fix(obj, key):
-    global changed
-    if key in obj and isinstance(obj[key], str):
-        new = mark(obj[key])
-        if new != obj[key]: changed += 1; obj[key] = new
-def fix_list(obj, key):
-    global changed
-    if key in obj:
-        for i, t in enumerate(obj[key]):
-            new = mark(t)
-            if new != t: changed += 1; obj[key][i] = new
-for d in course:
-    for s in d['lesson']: fix(s, 'p')
-    for q in d['quiz']: fix(q, 'q'); fix(q, 'why'); fix_list(q, 'options')
-    fix(d['exercise'], 'task'); fix_list(d['exercise'], 'steps')
-    pr = d.get('practice', {})
-    for f in pr.get('fill', []): fix(f, 'prompt'); fix(f, 'why')
-    for t in pr.get('tasks', []):
-        fix(t, 'scenario'); fix_list(t, 'steps'); fix_list(t, 'hints'); fix_list(t, 'checks')
-sys.stderr.write(f'{changed} texts changed\n')
-json.dump(course, sys.stdout, indent=2, ensure_ascii=False)
-sys.stdout.write('\n')
+def main(path):
+    course = json.load(open(path))
+    changed = 0
+    def fix(obj, key):
+        nonlocal changed
+        if key in obj and isinstance(obj[key], str):
+            new = mark(obj[key])
+            if new != obj[key]: changed += 1; obj[key] = new
+    def fix_list(obj, key):
+        nonlocal changed
+        if key in obj:
+            for i, t in enumerate(obj[key]):
+                new = mark(t)
+                if new != t: changed += 1; obj[key][i] = new
+    for d in course:
+        for s in d['lesson']: fix(s, 'p')
+        for q in d['quiz']: fix(q, 'q'); fix(q, 'why'); fix_list(q, 'options')
+        fix(d['exercise'], 'task'); fix_list(d['exercise'], 'steps')
+        pr = d.get('practice', {})
+        for f in pr.get('fill', []): fix(f, 'prompt'); fix(f, 'why')
+        for t in pr.get('tasks', []):
+            fix(t, 'scenario'); fix_list(t, 'steps'); fix_list(t, 'hints'); fix_list(t, 'checks')
+    sys.stderr.write(f'{changed} texts changed\n')
+    json.dump(course, sys.stdout, indent=2, ensure_ascii=False)
+    sys.stdout.write('\n')
+
+if __name__ == '__main__':
+    main(sys.argv[1])
