@@ -144,6 +144,10 @@ AppModel::AppModel(const Json& model)
     const Json& common = need(model, "common");
     for (const Json& page : need(common, "pages"))
         readPage(page, {});
+    if (const auto routes = common.find("routes"); routes != common.end()) {
+        for (const Json& e : *routes)
+            api_.push_back({{}, str(e, "method"), str(e, "path"), strings(e, "request"), strings(e, "response")});
+    }
     if (const auto narrow = common.find("narrow"); narrow != common.end())
         readElements(need(*narrow, "elements"), {});
     for (const Json& app : need(model, "apps"))
@@ -326,6 +330,7 @@ bool AppModel::anyText(const Reference& ref, const std::vector<std::string>& can
             for (std::string candidate : candidates) {
                 candidate = std::regex_replace(candidate, number, "2");
                 candidate = std::regex_replace(candidate, amount, "10.00");
+                candidate = std::regex_replace(candidate, std::regex(R"(\{email\})"), "ann@example.com");
                 candidate = std::regex_replace(candidate, other, "Ann Example");
                 if (std::regex_search(candidate, re))
                     return true;

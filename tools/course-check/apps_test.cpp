@@ -167,7 +167,8 @@ TEST(References, AddToCartMustBeWaitedFor)
         {add + "await expect(page.getByRole('status')).toHaveText('Added to cart');", true},
         {"test('a', async ({ page }) => {\n" + add + "});", false},
         {"await Promise.all([page.waitForResponse('**/api/cart/items'), page.getByRole('button', { name: 'Add to cart' }).click()]);\nawait page.goto('/cart');", true},
-        // Only a click adds: a visibility check is not an add.
+        {"const added = page.waitForResponse('**/api/cart/items');\n" + add + "await added;\nawait page.goto('/cart');", true},
+                // Only a click adds: a visibility check is not an add.
         {"await expect(page.getByRole('button', { name: 'Add to cart' })).toBeDisabled();\nawait page.goto('/cart');", true},
     };
     for (const auto& [code, waits] : cases)

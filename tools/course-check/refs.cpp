@@ -362,6 +362,9 @@ private:
         // A click inside Promise.all([...]) with a wait beside it counts as waited for.
         if (statementWaitsForAdd(start, end))
             return;
+        // A wait started just before the click (const added = page.waitForResponse(...)).
+        if (start > 0 && statementWaitsForAdd(statementStart(start - 1), start))
+            return;
         const std::size_t next = end < toks_.size() && is(end, "}") ? end : statementEnd(end);
         if (end >= toks_.size() || is(end, "}") || !statementWaitsForAdd(end, next))
             out.unwaitedAdds.push_back(toks_[nameAt].line);
