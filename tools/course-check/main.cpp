@@ -10,9 +10,11 @@
 //
 // The same cues are checked per level (a learner takes the levels one after the other): at
 // most a third of a level's questions have the uniquely longest right option, each position
-// holds between 15% and 35% of its right answers, no two of its days share a pattern of
-// right-answer positions, and at most a fifth of its days put their first four answers at four
-// different positions. No right option may be 1.5 times as long as every other one.
+// holds between 15% and 35% of its right answers, and so does each rank of the right option by
+// length (longest, second longest, ...; shares from 20 questions in a level on), no two of its
+// days share a pattern of right-answer positions, and at most a fifth of its days put their
+// first four answers at four different positions. No right option may be 1.5 times as long as
+// every other one.
 //
 // When a practice apps model lies beside the course (practice-apps.json in the same folder, or
 // the file given with --apps), every page, name, label, test id, text, API route and field the
@@ -180,6 +182,7 @@ void checkQuizBalance(const std::vector<Day>& days, Report& report)
 struct LengthCue {
     bool uniquelyLongest = false;
     bool farLongest = false; // at least 1.5 times as long as every other option
+    std::size_t longerOptions = 0; // 0: the right option is (one of) the longest
 };
 
 std::optional<LengthCue> lengthCue(const quorvel::Quiz& quiz)
@@ -190,12 +193,17 @@ std::optional<LengthCue> lengthCue(const quorvel::Quiz& quiz)
     const auto right = static_cast<std::size_t>(quiz.answer);
     const std::size_t rightLength = visibleLength(quiz.options[right]);
     std::size_t otherLongest = 0;
+    std::size_t longer = 0;
     for (std::size_t o = 0; o < quiz.options.size(); ++o) {
-        if (o != right)
-            otherLongest = std::max(otherLongest, visibleLength(quiz.options[o]));
+        if (o == right)
+            continue;
+        const std::size_t length = visibleLength(quiz.options[o]);
+        otherLongest = std::max(otherLongest, length);
+        if (length > rightLength)
+            ++longer;
     }
     // 2 * right >= 3 * other is "at least 1.5 times as long" without floating point.
-    return LengthCue{rightLength > otherLongest, 2 * rightLength >= 3 * otherLongest};
+    return LengthCue{rightLength > otherLongest, 2 * rightLength >= 3 * otherLongest, longer};
 }
 
 std::string positionsText(const std::vector<std::int64_t>& positions)
@@ -205,6 +213,8 @@ std::string positionsText(const std::vector<std::int64_t>& positions)
         text += (text.empty() ? "" : ",") + std::to_string(p);
     return text;
 }
+
+constexpr std::size_t minSharedQuestions = 20;
 
 // The quiz cues within each level; see the comment at the top of the file.
 void checkQuizLevels(const std::vector<Day>& days, Report& report)
@@ -219,6 +229,7 @@ void checkQuizLevels(const std::vector<Day>& days, Report& report)
         std::size_t questions = 0;
         std::size_t longest = 0;
         std::vector<std::size_t> byPosition;
+        std::vector<std::size_t> byLongerOptions;
         std::map<std::vector<std::int64_t>, std::size_t> patterns; // -> first day index
         std::size_t levelDays = 0;
         std::size_t permutationDays = 0;
@@ -239,6 +250,9 @@ void checkQuizLevels(const std::vector<Day>& days, Report& report)
                 if (byPosition.size() < quiz.options.size())
                     byPosition.resize(quiz.options.size());
                 ++byPosition[right];
+                if (byLongerOptions.size() < quiz.options.size())
+                    byLongerOptions.resize(quiz.options.size());
+                ++byLongerOptions[cue->longerOptions];
                 if (cue->uniquelyLongest)
                     ++longest;
                 if (cue->farLongest)
@@ -267,11 +281,26 @@ void checkQuizLevels(const std::vector<Day>& days, Report& report)
         if (3 * longest > questions)
             report.error("quiz", name + ": the right option is the uniquely longest in " + std::to_string(longest)
                                      + of + ", more than a third");
-        for (std::size_t p = 0; p < byPosition.size(); ++p) {
-            const std::size_t share = byPosition[p];
-            if (100 * share < 15 * questions || 100 * share > 35 * questions)
-                report.error("quiz", name + ": position " + std::to_string(p) + " holds the right answer in "
-                                         + std::to_string(share) + of + ", outside 15% to 35%");
+        std::cout << "balance: " << name << ": right options with 0, 1, 2... longer ones:";
+        for (std::size_t r = 0; r < byLongerOptions.size(); ++r)
+            std::cout << ' ' << r << '=' << byLongerOptions[r];
+        std::cout << '\n';
+        // A share means little on a handful of questions (four positions cannot each hold 15%
+        // of five answers), so a level is judged on shares from minSharedQuestions on.
+        if (questions >= minSharedQuestions) {
+            auto outside = [questions](std::size_t count) {
+                return 100 * count < 15 * questions || 100 * count > 35 * questions;
+            };
+            for (std::size_t p = 0; p < byPosition.size(); ++p) {
+                if (outside(byPosition[p]))
+                    report.error("quiz", name + ": position " + std::to_string(p) + " holds the right answer in "
+                                             + std::to_string(byPosition[p]) + of + ", outside 15% to 35%");
+            }
+            for (std::size_t r = 0; r < byLongerOptions.size(); ++r) {
+                if (outside(byLongerOptions[r]))
+                    report.error("quiz", name + ": the right option has " + std::to_string(r) + " longer option(s) in "
+                                             + std::to_string(byLongerOptions[r]) + of + ", outside 15% to 35%");
+            }
         }
         if (5 * permutationDays > levelDays)
             report.error("quiz", name + ": " + std::to_string(permutationDays) + " of " + std::to_string(levelDays)
