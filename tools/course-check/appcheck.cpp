@@ -10,6 +10,7 @@ struct Text {
     std::string part;
     std::string code;
     bool complete = false;  // a whole sample or solution (not a fill-in gap, not prose)
+    std::string prose;      // the text itself, for prose
 };
 
 std::string inlineCode(const std::string& prose)
@@ -19,6 +20,21 @@ std::string inlineCode(const std::string& prose)
     for (std::sregex_iterator it(prose.begin(), prose.end(), marked), end; it != end; ++it)
         out += (*it)[1].str() + ";\n";
     return out;
+}
+
+// The pages and routes prose names: '/notes/new', `/api/todos`, or a bare /orders/1042. A
+// ":id" or "{id}" segment stands for any record.
+void addProsePaths(const std::string& prose, CodeRefs& refs)
+{
+    static const std::regex path(R"((?:^|[\s'`(])(/(?:[A-Za-z0-9_{}:.-]+(?:/[A-Za-z0-9_{}:.-]+)*)?))");
+    for (std::sregex_iterator it(prose.begin(), prose.end(), path), end; it != end; ++it) {
+        std::string value = (*it)[1].str();
+        while (value.size() > 1 && (value.back() == '.' || value.back() == ':' || value.back() == ',' || value.back() == '/'))
+            value.pop_back();
+        value = std::regex_replace(value, std::regex(R"(/:[A-Za-z]+)"), "/{}");
+        const bool api = value.rfind("/api/", 0) == 0;
+        refs.refs.push_back({api ? RefKind::Api : RefKind::Path, value, {}, {}, false, false, false, {}});
+    }
 }
 
 std::string at(const std::string& path, std::size_t index)
@@ -34,33 +50,33 @@ std::vector<std::vector<Text>> partsOf(const quorvel::Day& day, const std::strin
         const std::string part = "lesson section " + std::to_string(i + 1);
         std::vector<Text> texts;
         if (day.lesson[i].code)
-            texts.push_back({at(path + ".lesson", i) + ".code", part, *day.lesson[i].code, true});
+            texts.push_back({at(path + ".lesson", i) + ".code", part, *day.lesson[i].code, true, {}});
         parts.push_back(std::move(texts));
     }
     {
-        std::vector<Text> texts{{path + ".exercise.solution", "project solution", day.exercise.solution, true},
-                                {path + ".exercise.task", "project task", inlineCode(day.exercise.task)}};
+        std::vector<Text> texts{{path + ".exercise.solution", "project solution", day.exercise.solution, true, {}},
+                                {path + ".exercise.task", "project task", inlineCode(day.exercise.task), false, day.exercise.task}};
         for (std::size_t s = 0; s < day.exercise.steps.size(); ++s)
             texts.push_back({at(path + ".exercise.steps", s), "project step " + std::to_string(s + 1),
-                             inlineCode(day.exercise.steps[s])});
+                             inlineCode(day.exercise.steps[s]), false, day.exercise.steps[s]});
         parts.push_back(std::move(texts));
     }
     for (std::size_t i = 0; i < day.fill.size(); ++i) {
         std::string code = day.fill[i].code;
         if (const auto gap = code.find("____"); gap != std::string::npos && !day.fill[i].answers.empty())
             code.replace(gap, 4, day.fill[i].answers.front());
-        parts.push_back({{at(path + ".practice.fill", i) + ".code", "fill-in " + std::to_string(i + 1), code}});
+        parts.push_back({{at(path + ".practice.fill", i) + ".code", "fill-in " + std::to_string(i + 1), code, false, {}}});
     }
     for (std::size_t i = 0; i < day.tasks.size(); ++i) {
         const quorvel::Task& task = day.tasks[i];
         const std::string base = at(path + ".practice.tasks", i);
         const std::string name = "task " + std::to_string(i + 1);
-        std::vector<Text> texts{{base + ".solution", name + " solution", task.solution, true},
-                                {base + ".scenario", name + " scenario", inlineCode(task.scenario)}};
+        std::vector<Text> texts{{base + ".solution", name + " solution", task.solution, true, {}},
+                                {base + ".scenario", name + " scenario", inlineCode(task.scenario), false, task.scenario}};
         auto prose = [&](const std::vector<std::string>& list, const char* key, const char* label) {
             for (std::size_t s = 0; s < list.size(); ++s)
                 texts.push_back({at(base + "." + key, s), name + " " + label + " " + std::to_string(s + 1),
-                                 inlineCode(list[s])});
+                                 inlineCode(list[s]), false, list[s]});
         };
         prose(task.steps, "steps", "step");
         prose(task.hints, "hints", "hint");
@@ -104,6 +120,8 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
             std::vector<std::string> own;
             for (const Text& text : part) {
                 found.push_back(findReferences(text.code));
+                if (!text.prose.empty())
+                    addProsePaths(text.prose, found.back());
                 own.insert(own.end(), found.back().ownData.begin(), found.back().ownData.end());
             }
             if (part.size() == 1 && part.front().path.find(".practice.fill[") != std::string::npos)
