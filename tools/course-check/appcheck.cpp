@@ -24,8 +24,19 @@ std::string inlineCode(const std::string& prose)
 
 // The pages and routes prose names: '/notes/new', `/api/todos`, or a bare /orders/1042. A
 // ":id" or "{id}" segment stands for any record.
-void addProsePaths(const std::string& prose, CodeRefs& refs)
+void addProsePaths(const std::string& text, CodeRefs& refs)
 {
+    // Inline code that is more than a path (`testIgnore: /visual/`) is code, not a page.
+    static const std::regex marked("`([^`]*)`");
+    static const std::regex lonePath(R"(/[A-Za-z0-9_{}:./-]*)");
+    std::string prose;
+    std::size_t from = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), marked), end; it != end; ++it) {
+        prose += text.substr(from, static_cast<std::size_t>(it->position()) - from);
+        prose += std::regex_match((*it)[1].str(), lonePath) ? " " + (*it)[1].str() + " " : std::string(" ");
+        from = static_cast<std::size_t>(it->position() + it->length());
+    }
+    prose += text.substr(from);
     static const std::regex path(R"((?:^|[\s'`(])(/(?:[A-Za-z0-9_{}:.-]+(?:/[A-Za-z0-9_{}:.-]+)*)?))");
     for (std::sregex_iterator it(prose.begin(), prose.end(), path), end; it != end; ++it) {
         std::string value = (*it)[1].str();
@@ -51,6 +62,8 @@ std::vector<std::vector<Text>> partsOf(const quorvel::Day& day, const std::strin
         std::vector<Text> texts;
         if (day.lesson[i].code)
             texts.push_back({at(path + ".lesson", i) + ".code", part, *day.lesson[i].code, true, {}});
+        texts.push_back({at(path + ".lesson", i) + ".p", part + " text", inlineCode(day.lesson[i].p), false,
+                         day.lesson[i].p});
         parts.push_back(std::move(texts));
     }
     {
