@@ -113,9 +113,11 @@ std::string quoted(const Reference& ref)
 
 } // namespace
 
-std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model)
+std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model,
+                                      std::size_t* checked)
 {
     std::vector<Finding> out;
+    std::size_t looked = 0;
     for (std::size_t d = 0; d < days.size(); ++d) {
         const quorvel::Day& day = days[d];
         const std::string dayName = "day " + std::to_string(day.day);
@@ -143,6 +145,7 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
                 const Text& text = part[t];
                 const std::string where = dayName + ", " + text.part + ": ";
                 for (const Reference& ref : found[t].refs) {
+                    ++looked;
                     if (model.resolves(ref, own, day.day) || !model.exception(day.day, ref).empty())
                         continue;
                     out.push_back({text.path, where + "the apps have no " + kindName(ref.kind) + " " + quoted(ref)});
@@ -166,6 +169,8 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
             }
         }
     }
+    if (checked)
+        *checked = looked;
     return out;
 }
 
