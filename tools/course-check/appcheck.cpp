@@ -1,5 +1,6 @@
 #include "appcheck.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace coursecheck {
@@ -46,6 +47,27 @@ void addProsePaths(const std::string& text, CodeRefs& refs)
         const bool api = value.rfind("/api/", 0) == 0;
         refs.refs.push_back({api ? RefKind::Api : RefKind::Path, value, {}, {}, false, false, false, {}});
     }
+}
+
+// Pages of single records (/notes/42) that the code opens with a fixed id although it neither
+// stubs their API route nor can know the id: only the catalogue and the test account's orders
+// are fixed records.
+std::vector<std::string> foreignRecords(const CodeRefs& refs)
+{
+    static const std::regex record(R"(^/(notes|todos|items|lists)/(\d+)(/.*)?$)");
+    std::vector<std::string> out;
+    for (const Reference& ref : refs.refs) {
+        std::smatch m;
+        if (ref.kind != RefKind::Path || !std::regex_match(ref.value, m, record))
+            continue;
+        const std::string api = "/api/" + m[1].str();
+        const bool stubbed = std::any_of(refs.refs.begin(), refs.refs.end(), [&](const Reference& r) {
+            return r.kind == RefKind::Api && r.method.empty() && r.value.find(api) != std::string::npos;
+        });
+        if (!stubbed)
+            out.push_back(ref.value);
+    }
+    return out;
 }
 
 std::string at(const std::string& path, std::size_t index)
@@ -156,6 +178,10 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
                                                     "neither the badge nor the status \"Added to cart\""});
                 if (!text.complete)
                     continue;
+                for (const std::string& record : foreignRecords(found[t]))
+                    out.push_back({text.path, where + "opens " + record
+                                                  + ", a record the code neither made nor stubs (only the "
+                                                    "catalogue and the test account's orders are fixed)"});
                 for (const std::string& collection : found[t].created) {
                     const auto& removed = found[t].removed;
                     if (std::find(removed.begin(), removed.end(), collection) != removed.end())
