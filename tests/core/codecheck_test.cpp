@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ struct DiagCase {
 
 const char* kPrologue = "import { test, expect } from 'quorvel';\ntest('t', async ({ page, api }) => {\n";
 
+void PrintTo(const DiagCase& c, std::ostream* os) { *os << c.name; }
+
 } // namespace
 
 class Diagnostics : public testing::TestWithParam<DiagCase> {};
@@ -240,6 +243,8 @@ struct RuleCase {
     ItemState expected;
     int line;  // for a failure: the line named, 0 when not checked
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.rule; }
 
 const char* kTwoTests = R"(import { test, expect } from 'quorvel';
 test('rename', async ({ page }) => {
