@@ -83,15 +83,21 @@ TSNode field(TSNode n, const char* name)
 // The innermost place the parser gave up: a missing token, or the deepest error node.
 TSNode firstError(TSNode node)
 {
-    if (ts_node_is_missing(node))
-        return node;
-    const std::uint32_t n = ts_node_child_count(node);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        TSNode child = ts_node_child(node, i);
-        if (ts_node_has_error(child) || ts_node_is_missing(child) || is(child, "ERROR"))
-            return firstError(child);
+    for (;;) {
+        if (ts_node_is_missing(node))
+            return node;
+        bool deeper = false;
+        const std::uint32_t n = ts_node_child_count(node);
+        for (std::uint32_t i = 0; i < n && !deeper; ++i) {
+            TSNode child = ts_node_child(node, i);
+            if (ts_node_has_error(child) || ts_node_is_missing(child) || is(child, "ERROR")) {
+                node = child;
+                deeper = true;
+            }
+        }
+        if (!deeper)
+            return node;
     }
-    return node;
 }
 
 // The value of a type step: one of the runner's types, possibly inside a promise.
@@ -540,9 +546,12 @@ private:
                || std::strcmp(t, "variable_declaration") == 0;
     }
 
+    // Code nested deeper than this is not read further (it keeps the walk's stack bounded).
+    static constexpr std::size_t kMaxDepth = 400;
+
     void visit(TSNode n)
     {
-        if (ts_node_is_null(n))
+        if (ts_node_is_null(n) || path_.size() >= kMaxDepth)
             return;
         path_.push_back(n);
         visitInPath(n);

@@ -122,6 +122,15 @@ TEST(CodeModel, SyntaxErrorIsPlacedAndTheRestIsStillRead)
     EXPECT_NE(findCall(m, "clik"), nullptr);
 }
 
+TEST(CodeModel, DeeplyNestedCodeIsReadWithoutExhaustingTheStack)
+{
+    const std::string code = "test('a', async ({ page }) => {\n  " + std::string(20000, '[') + "page.goto('/')"
+                             + std::string(20000, ']') + ";\n  page.reload();\n});\n";
+    const Report r = diagnose(code);
+    EXPECT_TRUE(std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [](const Diagnostic& d) { return d.line == 3; }))
+        << "the code after the nesting is still checked";
+}
+
 TEST(CodeModel, ColumnsCountCodePoints)
 {
     // 'é' is two bytes, '😀' four: columns count each as one.
