@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Marks inline code in the running text of a course with backticks: commands (npx, npm), calls
 and member chains (page.getByRole('button'), test.extend), camelCase names, file names and
-command-line flags. Titles, topics and headings are left alone, and so is any text that already
+command-line flags. A call's leading await or assignment joins its mark ("`await page.goto('/')`"),
+an option keeps a value that looks like one ("`--workers 4`", "`--grep @smoke`"), a command stops
+before the prose that follows it, and e-mail domains and names such as macOS stay plain. Titles, topics and headings are left alone, and so is any text that already
 holds a backtick, so a text marked (or corrected) by hand keeps its marks. Review the result.
     tools/mark-inline-code.py assets/curriculum.json > marked.json
 """
@@ -129,27 +131,31 @@ def mark(text):
     out.append(text[pos:])
     return ''.join(out)
 
-course = json.load(open(sys.argv[1]))
-changed = 0
-def fix(obj, key):
-    global changed
-    if key in obj and isinstance(obj[key], str):
-        new = mark(obj[key])
-        if new != obj[key]: changed += 1; obj[key] = new
-def fix_list(obj, key):
-    global changed
-    if key in obj:
-        for i, t in enumerate(obj[key]):
-            new = mark(t)
-            if new != t: changed += 1; obj[key][i] = new
-for d in course:
-    for s in d['lesson']: fix(s, 'p')
-    for q in d['quiz']: fix(q, 'q'); fix(q, 'why'); fix_list(q, 'options')
-    fix(d['exercise'], 'task'); fix_list(d['exercise'], 'steps')
-    pr = d.get('practice', {})
-    for f in pr.get('fill', []): fix(f, 'prompt'); fix(f, 'why')
-    for t in pr.get('tasks', []):
-        fix(t, 'scenario'); fix_list(t, 'steps'); fix_list(t, 'hints'); fix_list(t, 'checks')
-sys.stderr.write(f'{changed} texts changed\n')
-json.dump(course, sys.stdout, indent=2, ensure_ascii=False)
-sys.stdout.write('\n')
+def main(path):
+    course = json.load(open(path))
+    changed = 0
+    def fix(obj, key):
+        nonlocal changed
+        if key in obj and isinstance(obj[key], str):
+            new = mark(obj[key])
+            if new != obj[key]: changed += 1; obj[key] = new
+    def fix_list(obj, key):
+        nonlocal changed
+        if key in obj:
+            for i, t in enumerate(obj[key]):
+                new = mark(t)
+                if new != t: changed += 1; obj[key][i] = new
+    for d in course:
+        for s in d['lesson']: fix(s, 'p')
+        for q in d['quiz']: fix(q, 'q'); fix(q, 'why'); fix_list(q, 'options')
+        fix(d['exercise'], 'task'); fix_list(d['exercise'], 'steps')
+        pr = d.get('practice', {})
+        for f in pr.get('fill', []): fix(f, 'prompt'); fix(f, 'why')
+        for t in pr.get('tasks', []):
+            fix(t, 'scenario'); fix_list(t, 'steps'); fix_list(t, 'hints'); fix_list(t, 'checks')
+    sys.stderr.write(f'{changed} texts changed\n')
+    json.dump(course, sys.stdout, indent=2, ensure_ascii=False)
+    sys.stdout.write('\n')
+
+if __name__ == '__main__':
+    main(sys.argv[1])

@@ -65,6 +65,8 @@ std::size_t editDistance(std::string_view a, std::string_view b)
 // The closest of `names` to `typed`, when it is close enough to be a slip.
 std::string nearest(std::string_view typed, const std::vector<std::string>& names)
 {
+    if (typed.size() > 64)
+        return {};
     std::string best;
     std::size_t bestDistance = SIZE_MAX;
     for (const auto& n : names) {

@@ -83,15 +83,21 @@ TSNode field(TSNode n, const char* name)
 // The innermost place the parser gave up: a missing token, or the deepest error node.
 TSNode firstError(TSNode node)
 {
-    if (ts_node_is_missing(node))
-        return node;
-    const std::uint32_t n = ts_node_child_count(node);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        TSNode child = ts_node_child(node, i);
-        if (ts_node_has_error(child) || ts_node_is_missing(child) || is(child, "ERROR"))
-            return firstError(child);
+    for (;;) {
+        if (ts_node_is_missing(node))
+            return node;
+        bool deeper = false;
+        const std::uint32_t n = ts_node_child_count(node);
+        for (std::uint32_t i = 0; i < n && !deeper; ++i) {
+            TSNode child = ts_node_child(node, i);
+            if (ts_node_has_error(child) || ts_node_is_missing(child) || is(child, "ERROR")) {
+                node = child;
+                deeper = true;
+            }
+        }
+        if (!deeper)
+            return node;
     }
-    return node;
 }
 
 // The value of a type step: one of the runner's types, possibly inside a promise.
@@ -120,7 +126,20 @@ TSNode unwrap(TSNode n)
 
 class Builder {
 public:
-    Builder(std::string_view code, Model& model) : code_(code), model_(model), api_(runnerApi()) {}
+    Builder(std::string_view code, Model& model) : code_(code), model_(model), api_(runnerApi())
+    {
+        // Lines of ASCII only, where a column is the byte offset in the line plus one.
+        bool ascii = true;
+        for (const char c : code_) {
+            if (c == '\n') {
+                asciiLines_.push_back(ascii);
+                ascii = true;
+            } else if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+            }
+        }
+        asciiLines_.push_back(ascii);
+    }
 
     void run(TSNode root)
     {
@@ -143,6 +162,10 @@ private:
     {
         Pos p;
         p.line = static_cast<int>(point.row) + 1;
+        if (point.row < asciiLines_.size() && asciiLines_[point.row]) {
+            p.column = static_cast<int>(point.column) + 1;
+            return p;
+        }
         const std::size_t lineStart = byte - point.column;
         int col = 1;
         for (std::size_t i = lineStart; i < byte && i < code_.size();) {
@@ -540,9 +563,12 @@ private:
                || std::strcmp(t, "variable_declaration") == 0;
     }
 
+    // Code nested deeper than this is not read further (it keeps the walk's stack bounded).
+    static constexpr std::size_t kMaxDepth = 400;
+
     void visit(TSNode n)
     {
-        if (ts_node_is_null(n))
+        if (ts_node_is_null(n) || path_.size() >= kMaxDepth)
             return;
         path_.push_back(n);
         visitInPath(n);
@@ -752,7 +778,7 @@ private:
         MemberUse use;
         use.call = true;
         use.argCount = argCount(call);
-        use.args = argsOf(call);
+        use.args = model_.calls.back().chain.back().args;
         if (is(fn, "member_expression")) {
             const TypeRef obj = typeOf(field(fn, "object"));
             if (obj.promise || obj.name.empty())
@@ -864,6 +890,7 @@ private:
     std::vector<std::unordered_map<std::string, Binding>> scopes_;
     std::vector<std::pair<std::size_t, std::string>> keptIn_;
     std::set<std::string> awaitedNames_;
+    std::vector<bool> asciiLines_;
     std::vector<TSNode> path_;  // the node being visited and its ancestors, outermost first
     mutable std::unordered_map<const void*, TypeRef> types_;
     mutable std::unordered_map<const void*, std::vector<Segment>> chains_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,15 @@ TEST(CodeModel, SyntaxErrorIsPlacedAndTheRestIsStillRead)
     EXPECT_NE(findCall(m, "clik"), nullptr);
 }
 
+TEST(CodeModel, DeeplyNestedCodeIsReadWithoutExhaustingTheStack)
+{
+    const std::string code = "test('a', async ({ page }) => {\n  " + std::string(20000, '[') + "page.goto('/')"
+                             + std::string(20000, ']') + ";\n  page.reload();\n});\n";
+    const Report r = diagnose(code);
+    EXPECT_TRUE(std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [](const Diagnostic& d) { return d.line == 3; }))
+        << "the code after the nesting is still checked";
+}
+
 TEST(CodeModel, ColumnsCountCodePoints)
 {
     // 'é' is two bytes, '😀' four: columns count each as one.
@@ -146,6 +156,8 @@ struct DiagCase {
 };
 
 const char* kPrologue = "import { test, expect } from 'quorvel';\ntest('t', async ({ page, api }) => {\n";
+
+void PrintTo(const DiagCase& c, std::ostream* os) { *os << c.name; }
 
 } // namespace
 
@@ -240,6 +252,8 @@ struct RuleCase {
     ItemState expected;
     int line;  // for a failure: the line named, 0 when not checked
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.rule; }
 
 const char* kTwoTests = R"(import { test, expect } from 'quorvel';
 test('rename', async ({ page }) => {

@@ -1,5 +1,6 @@
 #include "appcheck.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace coursecheck {
@@ -10,6 +11,7 @@ struct Text {
     std::string part;
     std::string code;
     bool complete = false;  // a whole sample or solution (not a fill-in gap, not prose)
+    std::string prose;      // the text itself, for prose
 };
 
 std::string inlineCode(const std::string& prose)
@@ -18,6 +20,53 @@ std::string inlineCode(const std::string& prose)
     std::string out;
     for (std::sregex_iterator it(prose.begin(), prose.end(), marked), end; it != end; ++it)
         out += (*it)[1].str() + ";\n";
+    return out;
+}
+
+// The pages and routes prose names: '/notes/new', `/api/todos`, or a bare /orders/1042. A
+// ":id" or "{id}" segment stands for any record.
+void addProsePaths(const std::string& text, CodeRefs& refs)
+{
+    // Inline code that is more than a path (`testIgnore: /visual/`) is code, not a page.
+    static const std::regex marked("`([^`]*)`");
+    static const std::regex lonePath(R"(/[A-Za-z0-9_{}:./-]*)");
+    std::string prose;
+    std::size_t from = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), marked), end; it != end; ++it) {
+        prose += text.substr(from, static_cast<std::size_t>(it->position()) - from);
+        prose += std::regex_match((*it)[1].str(), lonePath) ? " " + (*it)[1].str() + " " : std::string(" ");
+        from = static_cast<std::size_t>(it->position() + it->length());
+    }
+    prose += text.substr(from);
+    static const std::regex path(R"((?:^|[\s'`(])(/(?:[A-Za-z0-9_{}:.-]+(?:/[A-Za-z0-9_{}:.-]+)*)?))");
+    for (std::sregex_iterator it(prose.begin(), prose.end(), path), end; it != end; ++it) {
+        std::string value = (*it)[1].str();
+        while (value.size() > 1 && (value.back() == '.' || value.back() == ':' || value.back() == ',' || value.back() == '/'))
+            value.pop_back();
+        value = std::regex_replace(value, std::regex(R"(/:[A-Za-z]+)"), "/{}");
+        const bool api = value.rfind("/api/", 0) == 0;
+        refs.refs.push_back({api ? RefKind::Api : RefKind::Path, value, {}, {}, false, false, false, {}});
+    }
+}
+
+// Pages of single records (/notes/42) that the code opens with a fixed id although it neither
+// stubs their API route nor can know the id: only the catalogue and the test account's orders
+// are fixed records.
+std::vector<std::string> foreignRecords(const CodeRefs& refs)
+{
+    static const std::regex record(R"(^/(notes|todos|items|lists)/(\d+)(/.*)?$)");
+    std::vector<std::string> out;
+    for (const Reference& ref : refs.refs) {
+        std::smatch m;
+        if (ref.kind != RefKind::Path || !std::regex_match(ref.value, m, record))
+            continue;
+        const std::string api = "/api/" + m[1].str();
+        const bool stubbed = std::any_of(refs.refs.begin(), refs.refs.end(), [&](const Reference& r) {
+            return r.kind == RefKind::Api && r.method.empty() && r.value.find(api) != std::string::npos;
+        });
+        if (!stubbed)
+            out.push_back(ref.value);
+    }
     return out;
 }
 
@@ -34,33 +83,35 @@ std::vector<std::vector<Text>> partsOf(const quorvel::Day& day, const std::strin
         const std::string part = "lesson section " + std::to_string(i + 1);
         std::vector<Text> texts;
         if (day.lesson[i].code)
-            texts.push_back({at(path + ".lesson", i) + ".code", part, *day.lesson[i].code, true});
+            texts.push_back({at(path + ".lesson", i) + ".code", part, *day.lesson[i].code, true, {}});
+        texts.push_back({at(path + ".lesson", i) + ".p", part + " text", inlineCode(day.lesson[i].p), false,
+                         day.lesson[i].p});
         parts.push_back(std::move(texts));
     }
     {
-        std::vector<Text> texts{{path + ".exercise.solution", "project solution", day.exercise.solution, true},
-                                {path + ".exercise.task", "project task", inlineCode(day.exercise.task)}};
+        std::vector<Text> texts{{path + ".exercise.solution", "project solution", day.exercise.solution, true, {}},
+                                {path + ".exercise.task", "project task", inlineCode(day.exercise.task), false, day.exercise.task}};
         for (std::size_t s = 0; s < day.exercise.steps.size(); ++s)
             texts.push_back({at(path + ".exercise.steps", s), "project step " + std::to_string(s + 1),
-                             inlineCode(day.exercise.steps[s])});
+                             inlineCode(day.exercise.steps[s]), false, day.exercise.steps[s]});
         parts.push_back(std::move(texts));
     }
     for (std::size_t i = 0; i < day.fill.size(); ++i) {
         std::string code = day.fill[i].code;
         if (const auto gap = code.find("____"); gap != std::string::npos && !day.fill[i].answers.empty())
             code.replace(gap, 4, day.fill[i].answers.front());
-        parts.push_back({{at(path + ".practice.fill", i) + ".code", "fill-in " + std::to_string(i + 1), code}});
+        parts.push_back({{at(path + ".practice.fill", i) + ".code", "fill-in " + std::to_string(i + 1), code, false, {}}});
     }
     for (std::size_t i = 0; i < day.tasks.size(); ++i) {
         const quorvel::Task& task = day.tasks[i];
         const std::string base = at(path + ".practice.tasks", i);
         const std::string name = "task " + std::to_string(i + 1);
-        std::vector<Text> texts{{base + ".solution", name + " solution", task.solution, true},
-                                {base + ".scenario", name + " scenario", inlineCode(task.scenario)}};
+        std::vector<Text> texts{{base + ".solution", name + " solution", task.solution, true, {}},
+                                {base + ".scenario", name + " scenario", inlineCode(task.scenario), false, task.scenario}};
         auto prose = [&](const std::vector<std::string>& list, const char* key, const char* label) {
             for (std::size_t s = 0; s < list.size(); ++s)
                 texts.push_back({at(base + "." + key, s), name + " " + label + " " + std::to_string(s + 1),
-                                 inlineCode(list[s])});
+                                 inlineCode(list[s]), false, list[s]});
         };
         prose(task.steps, "steps", "step");
         prose(task.hints, "hints", "hint");
@@ -84,9 +135,11 @@ std::string quoted(const Reference& ref)
 
 } // namespace
 
-std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model)
+std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model,
+                                      std::size_t* checked)
 {
     std::vector<Finding> out;
+    std::size_t looked = 0;
     for (std::size_t d = 0; d < days.size(); ++d) {
         const quorvel::Day& day = days[d];
         const std::string dayName = "day " + std::to_string(day.day);
@@ -104,6 +157,8 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
             std::vector<std::string> own;
             for (const Text& text : part) {
                 found.push_back(findReferences(text.code));
+                if (!text.prose.empty())
+                    addProsePaths(text.prose, found.back());
                 own.insert(own.end(), found.back().ownData.begin(), found.back().ownData.end());
             }
             if (part.size() == 1 && part.front().path.find(".practice.fill[") != std::string::npos)
@@ -112,6 +167,7 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
                 const Text& text = part[t];
                 const std::string where = dayName + ", " + text.part + ": ";
                 for (const Reference& ref : found[t].refs) {
+                    ++looked;
                     if (model.resolves(ref, own, day.day) || !model.exception(day.day, ref).empty())
                         continue;
                     out.push_back({text.path, where + "the apps have no " + kindName(ref.kind) + " " + quoted(ref)});
@@ -122,6 +178,10 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
                                                     "neither the badge nor the status \"Added to cart\""});
                 if (!text.complete)
                     continue;
+                for (const std::string& record : foreignRecords(found[t]))
+                    out.push_back({text.path, where + "opens " + record
+                                                  + ", a record the code neither made nor stubs (only the "
+                                                    "catalogue and the test account's orders are fixed)"});
                 for (const std::string& collection : found[t].created) {
                     const auto& removed = found[t].removed;
                     if (std::find(removed.begin(), removed.end(), collection) != removed.end())
@@ -135,6 +195,8 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
             }
         }
     }
+    if (checked)
+        *checked = looked;
     return out;
 }
 

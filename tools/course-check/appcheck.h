@@ -19,6 +19,8 @@ struct Finding {
 // answer) and of the inline code of task and project texts that the model does not have and
 // that is no listed exception; an "Add to cart" click not followed by a wait; and a sample that
 // creates records and removes none (before day 7 a comment may say it expects a fresh server).
-std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model);
+// `checked`, when given, receives the number of references looked up.
+std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, const AppModel& model,
+                                      std::size_t* checked = nullptr);
 
 } // namespace coursecheck

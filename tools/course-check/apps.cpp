@@ -144,6 +144,10 @@ AppModel::AppModel(const Json& model)
     const Json& common = need(model, "common");
     for (const Json& page : need(common, "pages"))
         readPage(page, {});
+    if (const auto routes = common.find("routes"); routes != common.end()) {
+        for (const Json& e : *routes)
+            api_.push_back({{}, str(e, "method"), str(e, "path"), strings(e, "request"), strings(e, "response")});
+    }
     if (const auto narrow = common.find("narrow"); narrow != common.end())
         readElements(need(*narrow, "elements"), {});
     for (const Json& app : need(model, "apps"))
@@ -326,6 +330,7 @@ bool AppModel::anyText(const Reference& ref, const std::vector<std::string>& can
             for (std::string candidate : candidates) {
                 candidate = std::regex_replace(candidate, number, "2");
                 candidate = std::regex_replace(candidate, amount, "10.00");
+                candidate = std::regex_replace(candidate, std::regex(R"(\{email\})"), "ann@example.com");
                 candidate = std::regex_replace(candidate, other, "Ann Example");
                 if (std::regex_search(candidate, re))
                     return true;
@@ -375,7 +380,14 @@ bool AppModel::pathMatches(const Reference& ref, const std::string& pattern) con
         }
         if (ref.glob) {
             const std::regex re = globPattern(ref.value);
-            return std::regex_match(sample, re) || std::regex_match(baseUrl_ + sample, re);
+            if (std::regex_match(sample, re) || std::regex_match(baseUrl_ + sample, re))
+                return true;
+            // A glob that names one record (**/api/notes/1): the path after its leading **.
+            if (ref.value.rfind("**", 0) == 0 && ref.value.find('*', 2) == std::string::npos) {
+                const std::regex page(std::regex_replace(escapeRegex(pattern), std::regex(R"(\\\{[a-z]+\\\})"), "[^/]+"));
+                return std::regex_match(ref.value.substr(2), page);
+            }
+            return false;
         }
     } catch (const std::regex_error&) {
         return false;

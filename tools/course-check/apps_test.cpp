@@ -128,6 +128,9 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         {"page.getByText('This coupon has expired')", true},
         {"page.getByRole('checkbox', { name: 'Buy milk' })", false},
         {"await page.getByLabel('New to-do').fill('Buy milk'); page.getByRole('checkbox', { name: 'Buy milk' })", true},
+        // A record the code builds names its own data; the options of a locator do not.
+        {"const product = { id: 7, name: 'Linen apron' }; page.getByRole('heading', { name: 'Linen apron' })", true},
+        {"page.getByRole('heading', { name: 'Linen apron' })", false},
         // Pages, addresses and routes.
         {"page.goto('/todos/active')", true},
         {"page.goto('http://localhost:3000/todos?x=1')", true},
@@ -144,6 +147,9 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         {"page.route('**/api/products/*', (r) => r.fulfill({ json: { id: 1, priceCents: 5 } }))", true},
         {"page.route('**/api/products/*', (r) => r.fulfill({ json: { id: 1, price: 5 } }))", false},
         {"page.route(/\\/api\\/products\\/\\d+$/, (r) => r.continue())", true},
+        {"page.route('**/api/products/7', (r) => r.continue())", true},
+        {"page.route('**/api/products/7/reviews', (r) => r.continue())", false},
+        {"expect(page).toHaveURL(/\\/notes\\/new$/)", false},
     };
     for (const auto& [code, resolves] : cases)
         EXPECT_EQ(allResolve(code), resolves) << code;
@@ -158,6 +164,25 @@ TEST(References, ExceptionsNeedTheirDayKindAndValue)
     EXPECT_EQ(model().exception(3, found.refs[0]), "a test of a missing page");
 }
 
+TEST(References, AdditionsCountOnTheirDaysOnly)
+{
+    const AppModel withAddition(quorvel::parseJsonText(R"({
+      "baseUrl": "http://localhost:3000", "common": { "pages": [] }, "apps": [],
+      "additions": [ { "days": [2, 5], "describedIn": "day 2, task 1",
+        "pages": [ { "path": "/about", "elements": [ { "role": "text", "texts": ["Family run since 1987"] } ] } ] } ],
+      "exceptions": [] })"));
+    const CodeRefs found = findReferences("page.goto('/about'); page.getByText('Family run')");
+    ASSERT_EQ(found.refs.size(), 2u);
+    for (const Reference& ref : found.refs) {
+        EXPECT_TRUE(withAddition.resolves(ref, {}, 2));
+        EXPECT_TRUE(withAddition.resolves(ref, {}, 5));
+        EXPECT_FALSE(withAddition.resolves(ref, {}, 3));
+    }
+    EXPECT_THROW(AppModel(quorvel::parseJsonText(R"({ "baseUrl": "x", "common": { "pages": [] }, "apps": [],
+      "additions": [ { "days": [2], "pages": [] } ], "exceptions": [] })")),
+                 quorvel::FormatError);
+}
+
 TEST(References, AddToCartMustBeWaitedFor)
 {
     const std::string add = "await page.getByRole('button', { name: 'Add to cart' }).click();\n";
@@ -167,7 +192,8 @@ TEST(References, AddToCartMustBeWaitedFor)
         {add + "await expect(page.getByRole('status')).toHaveText('Added to cart');", true},
         {"test('a', async ({ page }) => {\n" + add + "});", false},
         {"await Promise.all([page.waitForResponse('**/api/cart/items'), page.getByRole('button', { name: 'Add to cart' }).click()]);\nawait page.goto('/cart');", true},
-        // Only a click adds: a visibility check is not an add.
+        {"const added = page.waitForResponse('**/api/cart/items');\n" + add + "await added;\nawait page.goto('/cart');", true},
+                // Only a click adds: a visibility check is not an add.
         {"await expect(page.getByRole('button', { name: 'Add to cart' })).toBeDisabled();\nawait page.goto('/cart');", true},
     };
     for (const auto& [code, waits] : cases)

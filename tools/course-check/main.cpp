@@ -467,13 +467,15 @@ void checkApps(const std::vector<Day>& days, const std::string& modelPath, Repor
     try {
         const coursecheck::AppModel model(quorvel::parseJsonText(*modelText));
         std::size_t unknown = 0;
-        for (const coursecheck::Finding& f : coursecheck::checkAgainstApps(days, model)) {
+        std::size_t checked = 0;
+        for (const coursecheck::Finding& f : coursecheck::checkAgainstApps(days, model, &checked)) {
             report.error(f.path, f.message);
             ++unknown;
         }
         for (const std::string& stale : model.unusedExceptions())
             report.warning(modelPath, "the exception " + stale + " matches nothing in the course");
-        std::cout << "apps: " << unknown << " finding(s) against " << modelPath << '\n';
+        std::cout << "apps: " << unknown << " finding(s) in " << checked << " reference(s) against " << modelPath
+                  << '\n';
     } catch (const quorvel::FormatError& e) {
         report.error(modelPath, e.what());
     }

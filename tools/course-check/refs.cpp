@@ -79,6 +79,15 @@ std::string unquote(std::string_view raw, std::size_t open, std::size_t close)
     return out;
 }
 
+// Calls of the runner whose string arguments name things rather than make data.
+const std::set<std::string, std::less<>> kRunnerCalls{
+    "goto", "waitForURL", "route", "unroute", "fulfill", "test", "describe", "step", "expect", "locator",
+    "filter", "press", "click", "dblclick", "check", "uncheck", "hover", "focus", "waitFor", "skip", "fixme",
+    "only", "toBe", "toEqual", "toMatchObject", "toMatchScreenshot", "waitForResponse", "waitForRequest",
+    "get", "post", "put", "delete", "patch", "fetch", "require", "import", "getAttribute", "evaluate",
+    "setItem", "getItem", "includes", "startsWith", "endsWith", "split", "join", "replace", "match", "log",
+    "env", "readFileSync", "writeFileSync", "join", "resolve", "extend", "use", "info", "attach", "annotate"};
+
 struct Literal {
     std::string value;
     bool regex = false;
@@ -290,6 +299,49 @@ private:
         return true;
     }
 
+    // The index of the bracket that opens the innermost brackets holding token `i`, or npos.
+    std::size_t enclosing(std::size_t i) const
+    {
+        int depth = 0;
+        while (i > 0) {
+            const Tok& t = toks_[--i];
+            if (t.kind != TokenKind::Punctuation)
+                continue;
+            if (t.text == ")" || t.text == "]" || t.text == "}")
+                ++depth;
+            else if (t.text == "(" || t.text == "[" || t.text == "{") {
+                if (depth == 0)
+                    return i;
+                --depth;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // Whether the object literal holding token `i` is a record the code builds (assigned,
+    // returned, in an array or handed to its own helper), not the options of a locator.
+    bool recordObject(std::size_t i) const
+    {
+        const std::size_t open = enclosing(i);
+        if (open == std::string::npos || open == 0 || !is(open, "{"))
+            return false;
+        if (is(open - 1, "=") || is(open - 1, "return") || is(open - 1, "[") || is(open - 1, "=>"))
+            return true;
+        if (is(open - 1, ",") || is(open - 1, "(")) {
+            const std::size_t outer = enclosing(open);
+            if (outer == std::string::npos)
+                return false;
+            if (is(outer, "["))
+                return dataArray(outer);
+            if (is(outer, "(") && outer > 0 && isName(outer - 1)) {
+                const std::string& callee = toks_[outer - 1].text;
+                return !kRunnerCalls.count(callee) && callee.rfind("getBy", 0) != 0
+                       && callee.rfind("toHave", 0) != 0 && callee.rfind("toContain", 0) != 0;
+            }
+        }
+        return false;
+    }
+
     // Whether token `i` stands directly in an array literal of data.
     bool insideArray(std::size_t i) const
     {
@@ -362,6 +414,9 @@ private:
         // A click inside Promise.all([...]) with a wait beside it counts as waited for.
         if (statementWaitsForAdd(start, end))
             return;
+        // A wait started just before the click (const added = page.waitForResponse(...)).
+        if (start > 0 && statementWaitsForAdd(statementStart(start - 1), start))
+            return;
         const std::size_t next = end < toks_.size() && is(end, "}") ? end : statementEnd(end);
         if (end >= toks_.size() || is(end, "}") || !statementWaitsForAdd(end, next))
             out.unwaitedAdds.push_back(toks_[nameAt].line);
@@ -379,15 +434,6 @@ std::string collectionOf(const std::string& path)
     rest = rest.substr(0, rest.find_first_of("/?{"));
     return rest;
 }
-
-// Calls of the runner whose string arguments name things rather than make data.
-const std::set<std::string, std::less<>> kRunnerCalls{
-    "goto", "waitForURL", "route", "unroute", "fulfill", "test", "describe", "step", "expect", "locator",
-    "filter", "press", "click", "dblclick", "check", "uncheck", "hover", "focus", "waitFor", "skip", "fixme",
-    "only", "toBe", "toEqual", "toMatchObject", "toMatchScreenshot", "waitForResponse", "waitForRequest",
-    "get", "post", "put", "delete", "patch", "fetch", "require", "import", "getAttribute", "evaluate",
-    "setItem", "getItem", "includes", "startsWith", "endsWith", "split", "join", "replace", "match", "log",
-    "env", "readFileSync", "writeFileSync", "join", "resolve", "extend", "use", "info", "attach", "annotate"};
 
 const std::set<std::string, std::less<>> kRecordCollections{"todos", "notes", "products", "lists", "customers"};
 
@@ -511,11 +557,15 @@ CodeRefs Scanner::run(std::string_view code)
             }
         }
     }
-    // Values the code names itself: const title = 'Buy milk', and the items of array literals.
+    // Values the code names itself: const title = 'Buy milk', the items of array literals,
+    // and the names and titles of records it builds ({ name: 'Linen apron' }).
     for (std::size_t i = 1; i < toks_.size(); ++i) {
         if (toks_[i].kind != TokenKind::String && toks_[i].kind != TokenKind::Template)
             continue;
-        if (is(i - 1, "=") || (is(i - 1, "[") && dataArray(i - 1))
+        const bool recordName = i >= 2 && is(i - 1, ":") && isName(i - 2)
+                                && (toks_[i - 2].text == "name" || toks_[i - 2].text == "title")
+                                && recordObject(i - 2);
+        if (recordName || is(i - 1, "=") || (is(i - 1, "[") && dataArray(i - 1))
             || (is(i - 1, ",") && insideArray(i)))
             collectStrings(i, i + 1, out);
     }
