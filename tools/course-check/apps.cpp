@@ -141,6 +141,14 @@ AppModel::AppModel(const Json& model)
     if (!need(model, "baseUrl").is_string())
         throw quorvel::FormatError("practice apps model: baseUrl is not a string");
     baseUrl_ = model["baseUrl"].get<std::string>();
+    if (const auto accounts = model.find("accounts"); accounts != model.end()) {
+        for (const Json& account : *accounts) {
+            for (const char* key : {"email", "password"}) {
+                if (!str(account, key).empty())
+                    accountVariables_.push_back(str(account, key));
+            }
+        }
+    }
     const Json& common = need(model, "common");
     for (const Json& page : need(common, "pages"))
         readPage(page, {});
@@ -450,6 +458,8 @@ bool AppModel::resolves(const Reference& ref, const std::vector<std::string>& ow
         return std::any_of(api_.begin(), api_.end(), [&](const Endpoint& e) {
             return onDay(e.days, day) && (ref.method.empty() || e.method == ref.method) && pathMatches(ref, e.path);
         });
+    case RefKind::Account:
+        return std::find(accountVariables_.begin(), accountVariables_.end(), ref.value) != accountVariables_.end();
     case RefKind::RequestField:
     case RefKind::ResponseField: {
         const auto found = endpoints(ref.role, ref.method, day);

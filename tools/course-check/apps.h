@@ -73,6 +73,7 @@ private:
     std::vector<Element> elements_;
     std::vector<Endpoint> api_;
     std::vector<std::string> products_;
+    std::vector<std::string> accountVariables_;
     std::vector<Exception> exceptions_;
 };
 

@@ -14,6 +14,7 @@ using quorvel::Json;
 
 const char* kModel = R"({
   "baseUrl": "http://localhost:3000",
+  "accounts": [ { "role": "user", "email": "TEST_USER_EMAIL", "password": "TEST_USER_PASSWORD" } ],
   "common": { "pages": [ { "path": "/login", "headings": ["Sign in"], "elements": [
     { "role": "textbox", "label": "Email" }, { "role": "button", "name": "Sign in" } ] } ] },
   "apps": [ {
@@ -131,6 +132,10 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         // A record the code builds names its own data; the options of a locator do not.
         {"const product = { id: 7, name: 'Linen apron' }; page.getByRole('heading', { name: 'Linen apron' })", true},
         {"page.getByRole('heading', { name: 'Linen apron' })", false},
+        // Accounts come from the variables the model names.
+        {"page.getByLabel('Email').fill(process.env.TEST_USER_EMAIL ?? '')", true},
+        {"page.getByLabel('Email').fill(process.env.NOTES_EMAIL ?? '')", false},
+        {"page.getByLabel('Password').fill(required('NOTES_PASSWORD'))", false},
         // Pages, addresses and routes.
         {"page.goto('/todos/active')", true},
         {"page.goto('http://localhost:3000/todos?x=1')", true},

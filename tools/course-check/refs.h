@@ -21,6 +21,7 @@ enum class RefKind {
     Api,         // request.get('/api/x'), page.route('**/api/x')
     RequestField,  // a member of a request body: api.post('/api/x', { json: { field } })
     ResponseField, // a member of a stubbed answer: route.fulfill({ json: { field } })
+    Account,       // an account's variable: process.env.TEST_USER_EMAIL, required('TEST_USER_PASSWORD')
 };
 
 struct Reference {
