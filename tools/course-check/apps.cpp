@@ -248,6 +248,7 @@ void AppModel::readElements(const Json& list, const std::vector<long long>& days
         if (!label.empty())
             el.texts.push_back(label);  // a label's own text
         el.testId = str(e, "testId");
+        el.disables = e.contains("disabled");
         elements_.push_back(std::move(el));
     }
 }
@@ -475,6 +476,16 @@ bool AppModel::resolves(const Reference& ref, const std::vector<std::string>& ow
     }
     }
     return false;
+}
+
+bool AppModel::canBeDisabled(const Reference& ref, const std::vector<std::string>& ownData, long long day) const
+{
+    std::vector<std::string> names;
+    for (const Element& e : elements_) {
+        if (e.disables && onDay(e.days, day) && e.role == ref.role)
+            names.insert(names.end(), e.names.begin(), e.names.end());
+    }
+    return anyText(ref, names, ownData);
 }
 
 std::string AppModel::exception(long long day, const Reference& ref) const

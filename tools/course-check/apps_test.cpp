@@ -160,6 +160,26 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         EXPECT_EQ(allResolve(code), resolves) << code;
 }
 
+TEST(References, OnlyElementsTheAppsDisableCanBeExpectedDisabled)
+{
+    const AppModel m(quorvel::parseJsonText(R"({ "baseUrl": "x", "common": { "pages": [] }, "apps": [ { "pages": [
+      { "path": "/todos", "elements": [ { "role": "button", "name": "Clear completed", "hidden": "while no item is ticked" },
+        { "role": "button", "name": "Add to cart", "disabled": "when the stock is 0" } ] } ] } ], "exceptions": [] })"));
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"await expect(page.getByRole('button', { name: 'Clear completed' })).toBeDisabled();", false},
+        {"await expect(page.getByRole('button', { name: 'Add to cart' })).toBeDisabled();", true},
+    };
+    for (const auto& [code, canBe] : cases) {
+        const CodeRefs found = findReferences(code);
+        ASSERT_EQ(found.refs.size(), 1u) << code;
+        EXPECT_TRUE(found.refs[0].assertsDisabled) << code;
+        EXPECT_EQ(m.canBeDisabled(found.refs[0], {}), canBe) << code;
+    }
+    EXPECT_FALSE(findReferences("await expect(page.getByRole('button', { name: 'Add to cart' })).toBeEnabled();")
+                     .refs[0]
+                     .assertsDisabled);
+}
+
 TEST(References, ExceptionsNeedTheirDayKindAndValue)
 {
     const CodeRefs found = findReferences("page.goto('/missing')");

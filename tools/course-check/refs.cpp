@@ -362,6 +362,17 @@ private:
         return false;
     }
 
+    // Whether the statement holding token `i` checks that an element is disabled.
+    bool checksDisabled(std::size_t i) const
+    {
+        const std::size_t end = statementEnd(statementStart(i));
+        for (std::size_t k = i; k < end; ++k) {
+            if (isName(k) && toks_[k].text == "toBeDisabled")
+                return true;
+        }
+        return false;
+    }
+
     // The index of the first token of the statement that holds token `i`.
     std::size_t statementStart(std::size_t i) const
     {
@@ -472,6 +483,7 @@ CodeRefs Scanner::run(std::string_view code)
                 if (const auto at = member(afterFirst + 1, "name")) {
                     if (const auto n = literalAt(*at)) {
                         add(out, RefKind::Role, *n, exactOption(afterFirst + 1), first->value);
+                        out.refs.back().assertsDisabled = checksDisabled(i);
                         if (n->value == "Add to cart")
                             checkAddToCart(i, out);
                         if (first->value == "button" && n->value == "Delete")

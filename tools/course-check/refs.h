@@ -33,6 +33,7 @@ struct Reference {
     bool regex = false;    // value is the source of a regular expression literal
     bool glob = false;     // value is a URL glob
     std::string flags;     // the regular expression's flags
+    bool assertsDisabled = false;  // Role: the statement checks toBeDisabled
 };
 
 // A code text's references, and the strings it makes itself (typed into fields, sent in request
