@@ -321,7 +321,7 @@ private slots:
         rig.offer(kPackage);
         rig.session.setTempFolder(rig.root.filePath(QStringLiteral("app/quorvel_path")));  // a file
         QVERIFY(rig.attempt());
-        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kCantWrite));
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kNoWorkFolder));
         QCOMPARE(rig.session.stepIndex(), -1);
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/.update_probe")));
     }
@@ -534,7 +534,7 @@ private slots:
                 QDir(QDir(rig.tempFolder).filePath(work.front())).mkpath(name);
         });
         QVERIFY(rig.attempt());
-        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kCantWrite));
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kNoWorkFolder));
         const std::vector<int> got = rig.statuses();
         QCOMPARE(QList<int>(got.begin(), got.end()), statuses);
         QVERIFY(!rig.exitCode);
