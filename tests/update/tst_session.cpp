@@ -315,6 +315,20 @@ private slots:
         QCOMPARE(rig.server.hits(QStringLiteral("/update.zip")), 0);
     }
 
+    // The download stops past the size the manifest announced (and a margin); the text says so.
+    void downloadPastTheAnnouncedSize()
+    {
+        Rig rig;
+        const std::string package(3 << 20, 'p');
+        rig.offer(package, FakeResponse::Mode::NoLength);
+        UpdateInfo info = rig.session.info();
+        info.size = 1000;
+        rig.session.setInfo(info);
+        QVERIFY(rig.attempt());
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kTooLarge));
+        QVERIFY(!rig.exitCode);
+    }
+
     void workFolderCannotBeMade()
     {
         Rig rig;
