@@ -290,8 +290,8 @@ private:
             return;
         const QString newFolder = inWork(QStringLiteral("new"));
         installer_->unpack(package_, newFolder, this, [this, newFolder](StepResult r) {
-            if (!r.ok)
-                return fail(r.message);
+            if (!r.ok) // the unpacked files share the work folder's disk
+                return fail(nearlyFull(workFolder_) ? text(updatetext::kDiskFull) : r.message);
             if (!QFileInfo(QDir(newFolder).filePath(QFileInfo(exe_).fileName())).isFile())
                 return fail(text(updatetext::kMissingApp));
             // The package must be the version the manifest announced: an older package served

@@ -13,10 +13,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -326,6 +330,25 @@ private slots:
         rig.session.setInfo(info);
         QVERIFY(rig.attempt());
         QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kTooLarge));
+        QVERIFY(!rig.exitCode);
+    }
+
+    // The work folder's disk fills up during the download: the learner is told the disk is full,
+    // not that the app folder cannot be written. Needs a small file system of its own (root).
+    void diskFullWhileDownloading()
+    {
+        Rig rig;
+        const QString small = rig.root.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        if (::geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                           QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small}) != 0)
+            QSKIP("a small file system needs root and mount");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
+        rig.session.setTempFolder(small);
+        rig.offer(std::string(3 << 20, 'p'));
+        QVERIFY(rig.attempt());
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kDiskFull));
         QVERIFY(!rig.exitCode);
     }
 
