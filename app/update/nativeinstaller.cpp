@@ -107,7 +107,7 @@ QByteArray NativeInstaller::scriptText() const
         "  (cd -- \"$1\" && find . ! -name . -exec sh -c '\n"
         "    d=$1 mode=$2; shift 2\n"
         "    for p do\n"
-        "      p=${p#./} t=$d/${p#./}\n"
+        "      t=$d/${p#./}\n"
         "      if [ -d \"$p\" ] && [ ! -h \"$p\" ]; then\n"
         "        if [ \"$mode\" = install ]; then\n"
         "          [ -d \"$t\" ] && continue\n"

@@ -73,6 +73,7 @@ private slots:
         QVERIFY(write(src + QStringLiteral("/quorvel_path"), newExe, true));
         QVERIFY(write(src + QStringLiteral("/data/qml/module.so"), "new module"));
         QVERIFY(write(src + QStringLiteral("/data/it's $HOME.txt"), "odd name"));
+        QVERIFY(write(src + QStringLiteral("/-n"), "a name like an option"));
         QVERIFY(write(exe, "#!/bin/sh\nexit 0\n", true));
         QVERIFY(write(dst + QStringLiteral("/data/qml/module.so"), "old module"));
         QVERIFY(write(dst + QStringLiteral("/data/assets/kept.json"), "kept"));
@@ -105,6 +106,7 @@ private slots:
         QCOMPARE(read(exe), newExe);
         QCOMPARE(read(dst + QStringLiteral("/data/qml/module.so")), QByteArray("new module"));
         QCOMPARE(read(dst + QStringLiteral("/data/it's $HOME.txt")), QByteArray("odd name"));
+        QCOMPARE(read(dst + QStringLiteral("/-n")), QByteArray("a name like an option"));
         QCOMPARE(read(dst + QStringLiteral("/data/assets/kept.json")), QByteArray("kept"));
         QVERIFY(QFileInfo(exe).isExecutable());
 
@@ -189,6 +191,7 @@ private slots:
                      "#!/bin/sh\n[ \"$1\" = --version ] && { echo 'quorvel_path: error while loading shared libraries: "
                      "libQt6Quick.so.6' >&2; exit 127; }\necho new > \"$(dirname \"$0\")/started\"\n"},
                     {QStringLiteral("aaa-added.txt"), "added"},
+                    {QStringLiteral("-n"), "new"},
                     {QStringLiteral("data/qml/module.so"), "new module"}}
             << 0 << QByteArray("the new version could not be started (")
             << QByteArray("error while loading shared libraries: libQt6Quick.so.6)") << false << false;
@@ -220,6 +223,7 @@ private slots:
         QVERIFY(write(dst + QStringLiteral("/data/qml/module.so"), "old module"));
         QVERIFY(write(dst + QStringLiteral("/data/assets/kept.json"), "kept"));
         QVERIFY(QFile::link(QStringLiteral("qml/module.so"), dst + QStringLiteral("/data/module-link")));
+        QVERIFY(write(dst + QStringLiteral("/-n"), "a name like an option"));
         if (bigOldFile)
             QVERIFY(write(dst + QStringLiteral("/data/big.bin"), QByteArray(1 << 20, 'B')));
         // Root writes anywhere: the script then runs as the unprivileged user that owns the files.
