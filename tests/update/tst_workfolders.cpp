@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,10 @@ private slots:
         QVERIFY(QDir().mkpath(shared));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
         qputenv("TMPDIR", QFile::encodeName(shared));
+        const auto restore = qScopeGuard([] {
+            qunsetenv("XDG_CACHE_HOME");
+            qunsetenv("TMPDIR");
+        });
 
         const QString root = privateWorkRoot();
         QVERIFY2(root.startsWith(cache + QLatin1Char('/')), qPrintable(root));
@@ -141,8 +146,6 @@ private slots:
         QVERIFY(QDir(root).removeRecursively());
         QVERIFY(QFile::link(shared, root));
         QCOMPARE(privateWorkRoot(), QString());
-        qunsetenv("XDG_CACHE_HOME");
-        qunsetenv("TMPDIR");
     }
 };
 
