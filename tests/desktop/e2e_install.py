@@ -36,6 +36,7 @@ def main(build, version):
                      "share/quorvel-path/qml/QuorvelPath/libquorvel_update_endpoint.so",
                      "share/quorvel-path/assets/curriculum.json",
                      "share/quorvel-path/fonts/MaterialIcons-Regular.ttf",
+                     "share/quorvel-path/typecheck/typecheck.cjs",
                      f"share/applications/{APP_ID}.desktop",
                      f"share/metainfo/{APP_ID}.metainfo.xml",
                      f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",

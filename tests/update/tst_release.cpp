@@ -29,6 +29,7 @@ void makeBuild(const QString& build)
     write(build + QStringLiteral("/data/qml/QuorvelPath/libquorvel_app.so"), "library");
     write(build + QStringLiteral("/data/assets/curriculum.json"), "[]");
     write(build + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf"), "font");
+    write(build + QStringLiteral("/data/typecheck/typecheck.cjs"), "script");
     write(build + QStringLiteral("/CMakeCache.txt"), "not shipped");
     write(build + QStringLiteral("/app/update/libquorvel_update.a"), "not shipped");
     write(build + QStringLiteral("/Qt6Core.dll"), "qt core");
@@ -94,6 +95,7 @@ private slots:
         QCOMPARE(read(unpacked + QStringLiteral("/data/qml/QuorvelPath/qmldir")), QByteArray("module QuorvelPath\n"));
         QCOMPARE(read(unpacked + QStringLiteral("/data/assets/curriculum.json")), QByteArray("[]"));
         QCOMPARE(read(unpacked + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf")), QByteArray("font"));
+        QCOMPARE(read(unpacked + QStringLiteral("/data/typecheck/typecheck.cjs")), QByteArray("script"));
         QCOMPARE(read(unpacked + QStringLiteral("/Qt6Core.dll")), QByteArray("qt core"));
         QCOMPARE(read(unpacked + QStringLiteral("/platforms/qwindows.dll")), QByteArray("platform plugin"));
         const QByteArray readme = read(unpacked + QStringLiteral("/README.txt"));
