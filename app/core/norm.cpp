@@ -32,6 +32,14 @@ std::u16string toUtf16(std::string_view bytes)
     return out;
 }
 
+// White space that can end an unclosed literal: Unicode White_Space and the byte order mark.
+bool isTrailingSpace(char16_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
+        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F
+        || c == 0x3000 || c == 0xFEFF;
+}
+
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -379,7 +387,12 @@ std::vector<AnswerToken> answerTokens(std::string_view text, TokenForm form)
         default:
             break;
         }
-        tokens.push_back({{AnswerToken::Kind::Other, toUtf8(raw, false)}, std::nullopt});
+        // A literal left open (a string, template or regular expression) runs to the end of its
+        // line or of the text: the white space it ends in is not part of the answer.
+        std::u16string_view kept = raw;
+        while (!kept.empty() && isTrailingSpace(kept.back()))
+            kept.remove_suffix(1);
+        tokens.push_back({{AnswerToken::Kind::Other, toUtf8(kept, false)}, std::nullopt});
     }
     if (form == TokenForm::Compared)
         foldConstants(tokens);

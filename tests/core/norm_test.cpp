@@ -61,6 +61,7 @@ TEST(NormTest, AnswersCompareAsCode)
         // broken input
         {"half a call", "click(", "click()", false},
         {"unclosed template", "`abc", "'abc'", false},
+        {"white space after an unclosed literal", "goto('/login  \n", "goto('/login", true},
         {"invalid UTF-8", "say('\xFF')", "say('\xEF\xBF\xBD')", true},
     };
     for (const Example& e : examples) {
