@@ -168,8 +168,13 @@ std::vector<Finding> checkAgainstApps(const std::vector<quorvel::Day>& days, con
                 const std::string where = dayName + ", " + text.part + ": ";
                 for (const Reference& ref : found[t].refs) {
                     ++looked;
-                    if (model.resolves(ref, own, day.day) || !model.exception(day.day, ref).empty())
+                    if (model.resolves(ref, own, day.day) || !model.exception(day.day, ref).empty()) {
+                        if (ref.assertsDisabled && !model.canBeDisabled(ref, own, day.day))
+                            out.push_back({text.path, where + "expects " + quoted(ref)
+                                                          + " to be disabled, but the apps never disable it (it is "
+                                                            "shown or hidden instead)"});
                         continue;
+                    }
                     out.push_back({text.path, where + "the apps have no " + kindName(ref.kind) + " " + quoted(ref)});
                 }
                 for (const std::size_t line : found[t].unwaitedAdds)

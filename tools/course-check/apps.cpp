@@ -141,6 +141,14 @@ AppModel::AppModel(const Json& model)
     if (!need(model, "baseUrl").is_string())
         throw quorvel::FormatError("practice apps model: baseUrl is not a string");
     baseUrl_ = model["baseUrl"].get<std::string>();
+    if (const auto accounts = model.find("accounts"); accounts != model.end()) {
+        for (const Json& account : *accounts) {
+            for (const char* key : {"email", "password"}) {
+                if (!str(account, key).empty())
+                    accountVariables_.push_back(str(account, key));
+            }
+        }
+    }
     const Json& common = need(model, "common");
     for (const Json& page : need(common, "pages"))
         readPage(page, {});
@@ -240,6 +248,7 @@ void AppModel::readElements(const Json& list, const std::vector<long long>& days
         if (!label.empty())
             el.texts.push_back(label);  // a label's own text
         el.testId = str(e, "testId");
+        el.disables = e.contains("disabled");
         elements_.push_back(std::move(el));
     }
 }
@@ -450,6 +459,8 @@ bool AppModel::resolves(const Reference& ref, const std::vector<std::string>& ow
         return std::any_of(api_.begin(), api_.end(), [&](const Endpoint& e) {
             return onDay(e.days, day) && (ref.method.empty() || e.method == ref.method) && pathMatches(ref, e.path);
         });
+    case RefKind::Account:
+        return std::find(accountVariables_.begin(), accountVariables_.end(), ref.value) != accountVariables_.end();
     case RefKind::RequestField:
     case RefKind::ResponseField: {
         const auto found = endpoints(ref.role, ref.method, day);
@@ -465,6 +476,16 @@ bool AppModel::resolves(const Reference& ref, const std::vector<std::string>& ow
     }
     }
     return false;
+}
+
+bool AppModel::canBeDisabled(const Reference& ref, const std::vector<std::string>& ownData, long long day) const
+{
+    std::vector<std::string> names;
+    for (const Element& e : elements_) {
+        if (e.disables && onDay(e.days, day) && e.role == ref.role)
+            names.insert(names.end(), e.names.begin(), e.names.end());
+    }
+    return anyText(ref, names, ownData);
 }
 
 std::string AppModel::exception(long long day, const Reference& ref) const

@@ -22,6 +22,10 @@ public:
     // records (a to-do's title, a note's title) as well.
     bool resolves(const Reference& ref, const std::vector<std::string>& ownData, long long day = 0) const;
 
+    // For a role and name the code expects to be disabled: true when the apps can disable an
+    // element of that role and name (an element that is only ever hidden cannot be disabled).
+    bool canBeDisabled(const Reference& ref, const std::vector<std::string>& ownData, long long day = 0) const;
+
     // The reason `ref` on day `day` is a deliberate exception, or empty.
     std::string exception(long long day, const Reference& ref) const;
 
@@ -37,6 +41,7 @@ private:
         std::vector<std::string> placeholders;
         std::vector<std::string> texts;  // visible texts: name (not for fields) and texts
         std::string testId;
+        bool disables = false;  // the model says when it is disabled
     };
     struct Page {
         std::vector<long long> days;  // an addition of these days only; empty: always
@@ -73,6 +78,7 @@ private:
     std::vector<Element> elements_;
     std::vector<Endpoint> api_;
     std::vector<std::string> products_;
+    std::vector<std::string> accountVariables_;
     std::vector<Exception> exceptions_;
 };
 

@@ -14,6 +14,7 @@ using quorvel::Json;
 
 const char* kModel = R"({
   "baseUrl": "http://localhost:3000",
+  "accounts": [ { "role": "user", "email": "TEST_USER_EMAIL", "password": "TEST_USER_PASSWORD" } ],
   "common": { "pages": [ { "path": "/login", "headings": ["Sign in"], "elements": [
     { "role": "textbox", "label": "Email" }, { "role": "button", "name": "Sign in" } ] } ] },
   "apps": [ {
@@ -131,6 +132,10 @@ TEST(References, ResolveByTheRunnersMatchingRule)
         // A record the code builds names its own data; the options of a locator do not.
         {"const product = { id: 7, name: 'Linen apron' }; page.getByRole('heading', { name: 'Linen apron' })", true},
         {"page.getByRole('heading', { name: 'Linen apron' })", false},
+        // Accounts come from the variables the model names.
+        {"page.getByLabel('Email').fill(process.env.TEST_USER_EMAIL ?? '')", true},
+        {"page.getByLabel('Email').fill(process.env.NOTES_EMAIL ?? '')", false},
+        {"page.getByLabel('Password').fill(required('NOTES_PASSWORD'))", false},
         // Pages, addresses and routes.
         {"page.goto('/todos/active')", true},
         {"page.goto('http://localhost:3000/todos?x=1')", true},
@@ -153,6 +158,26 @@ TEST(References, ResolveByTheRunnersMatchingRule)
     };
     for (const auto& [code, resolves] : cases)
         EXPECT_EQ(allResolve(code), resolves) << code;
+}
+
+TEST(References, OnlyElementsTheAppsDisableCanBeExpectedDisabled)
+{
+    const AppModel m(quorvel::parseJsonText(R"({ "baseUrl": "x", "common": { "pages": [] }, "apps": [ { "pages": [
+      { "path": "/todos", "elements": [ { "role": "button", "name": "Clear completed", "hidden": "while no item is ticked" },
+        { "role": "button", "name": "Add to cart", "disabled": "when the stock is 0" } ] } ] } ], "exceptions": [] })"));
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"await expect(page.getByRole('button', { name: 'Clear completed' })).toBeDisabled();", false},
+        {"await expect(page.getByRole('button', { name: 'Add to cart' })).toBeDisabled();", true},
+    };
+    for (const auto& [code, canBe] : cases) {
+        const CodeRefs found = findReferences(code);
+        ASSERT_EQ(found.refs.size(), 1u) << code;
+        EXPECT_TRUE(found.refs[0].assertsDisabled) << code;
+        EXPECT_EQ(m.canBeDisabled(found.refs[0], {}), canBe) << code;
+    }
+    EXPECT_FALSE(findReferences("await expect(page.getByRole('button', { name: 'Add to cart' })).toBeEnabled();")
+                     .refs[0]
+                     .assertsDisabled);
 }
 
 TEST(References, ExceptionsNeedTheirDayKindAndValue)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <regex>
 #include <set>
 
 namespace coursecheck {
@@ -361,6 +362,17 @@ private:
         return false;
     }
 
+    // Whether the statement holding token `i` checks that an element is disabled.
+    bool checksDisabled(std::size_t i) const
+    {
+        const std::size_t end = statementEnd(statementStart(i));
+        for (std::size_t k = i; k < end; ++k) {
+            if (isName(k) && toks_[k].text == "toBeDisabled")
+                return true;
+        }
+        return false;
+    }
+
     // The index of the first token of the statement that holds token `i`.
     std::size_t statementStart(std::size_t i) const
     {
@@ -471,6 +483,7 @@ CodeRefs Scanner::run(std::string_view code)
                 if (const auto at = member(afterFirst + 1, "name")) {
                     if (const auto n = literalAt(*at)) {
                         add(out, RefKind::Role, *n, exactOption(afterFirst + 1), first->value);
+                        out.refs.back().assertsDisabled = checksDisabled(i);
                         if (n->value == "Add to cart")
                             checkAddToCart(i, out);
                         if (first->value == "button" && n->value == "Delete")
@@ -557,6 +570,18 @@ CodeRefs Scanner::run(std::string_view code)
             }
         }
     }
+    // The variables of accounts: process.env.X_EMAIL, process.env['X_PASSWORD'] or a string
+    // ending so handed to a helper (required('X_EMAIL')).
+    for (std::size_t i = 0; i < toks_.size(); ++i) {
+        std::string name;
+        if (isName(i) && i >= 2 && is(i - 1, ".") && isName(i - 2) && toks_[i - 2].text == "env")
+            name = toks_[i].text;
+        else if (toks_[i].kind == TokenKind::String)
+            name = unquote(toks_[i].text, 1, 1);
+        static const std::regex account(R"([A-Z][A-Z0-9_]*_(EMAIL|PASSWORD))");
+        if (!name.empty() && std::regex_match(name, account))
+            out.refs.push_back({RefKind::Account, name, {}, {}, true, false, false, {}});
+    }
     // Values the code names itself: const title = 'Buy milk', the items of array literals,
     // and the names and titles of records it builds ({ name: 'Linen apron' }).
     for (std::size_t i = 1; i < toks_.size(); ++i) {
@@ -593,6 +618,7 @@ const char* kindName(RefKind kind)
     case RefKind::Api: return "API route";
     case RefKind::RequestField: return "request field";
     case RefKind::ResponseField: return "answer field";
+    case RefKind::Account: return "account variable";
     }
     return "reference";
 }

@@ -21,6 +21,7 @@ enum class RefKind {
     Api,         // request.get('/api/x'), page.route('**/api/x')
     RequestField,  // a member of a request body: api.post('/api/x', { json: { field } })
     ResponseField, // a member of a stubbed answer: route.fulfill({ json: { field } })
+    Account,       // an account's variable: process.env.TEST_USER_EMAIL, required('TEST_USER_PASSWORD')
 };
 
 struct Reference {
@@ -32,6 +33,7 @@ struct Reference {
     bool regex = false;    // value is the source of a regular expression literal
     bool glob = false;     // value is a URL glob
     std::string flags;     // the regular expression's flags
+    bool assertsDisabled = false;  // Role: the statement checks toBeDisabled
 };
 
 // A code text's references, and the strings it makes itself (typed into fields, sent in request
