@@ -66,17 +66,28 @@ Rectangle {
         scale: zoom
         transformOrigin: Item.TopLeft
 
-        // Made while the progress cannot be saved.
-        Loader {
-            id: saveProblemBar
+        Column {
+            id: topBars
             width: parent.width
-            active: app.appState.saveProblem !== ""
-            Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
+            // Made while the progress cannot be saved.
+            Loader {
+                id: saveProblemBar
+                width: parent.width
+                active: app.appState.saveProblem !== ""
+                Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
+            }
+            // Made when the stored file could not be read at start, until dismissed.
+            Loader {
+                id: recoveryBar
+                width: parent.width
+                active: app.appState.recoveryNotice !== ""
+                Component.onCompleted: setSource(Qt.resolvedUrl("care/RecoveryBar.qml"), { appState: app.appState, care: dataCare })
+            }
         }
         StackView {
             id: stack
             anchors.fill: parent
-            anchors.topMargin: saveProblemBar.height
+            anchors.topMargin: topBars.height
             initialItem: shell
         }
     }
@@ -207,6 +218,12 @@ Rectangle {
     DataCare {
         id: dataCare
         appState: app.appState
+        // The backup offered in place of an unreadable file.
+        onRestored: (ok, message) => {
+            if (ok)
+                app.appState.dismissRecovery()
+            app.showMessage(message, 8000)
+        }
     }
 
     // The message bar at the window's foot: `text` for `ms` milliseconds.
