@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
     if (instance.listen() == SingleInstance::Listen::Taken) {
         // A copy holds the name: it is starting at the same moment as this one, or too busy to
         // answer at once. It is asked again for a while; this copy never runs beside it.
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             if (instance.handOver(arguments, 3000))
                 return 0;

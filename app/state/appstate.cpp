@@ -323,7 +323,8 @@ void AppState::adoptStore(const OpenedStore& opened)
             if (recovery->backup.isEmpty()) {
                 recoveryNotice_ = intro;
             } else {
-                const QString when = QLocale().toString(recovery->backupWhen, QLocale::LongFormat);
+                const QString when = tr("%1 at %2").arg(QLocale().toString(recovery->backupWhen.date(), QLocale::LongFormat),
+                                                        recovery->backupWhen.time().toString(QStringLiteral("HH:mm")));
                 const QString what = opened.offeredSummary.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(opened.offeredSummary);
                 recoveryNotice_ = intro + QLatin1Char(' ') + tr("You can restore the newest backup, from %1%2.").arg(when, what);
                 recoveryBackup_ = recovery->backup;

@@ -607,14 +607,18 @@ struct PrefStore::Impl {
         const QString folder = QFileInfo(path).absolutePath();
         if (auto failed = makeFolder(folder))
             return failed;
-        if (lockFile->tryLock(0))
+        const auto locked = [this] {
+            QFile::setPermissions(path + QStringLiteral(".lock"), kPrivateFile);
             return std::nullopt;
+        };
+        if (lockFile->tryLock(0))
+            return locked();
         if (lockFile->error() == QLockFile::LockFailedError && !namesAHolder()) {
             // A lock file naming nobody (empty, or zeros after a crash) is left over. A process
             // that holds a lock keeps it locked as well, so removing one that is still held fails.
             lockFile->removeStaleLockFile();
             if (lockFile->tryLock(0))
-                return std::nullopt;
+                return locked();
         }
         if (lockFile->error() == QLockFile::LockFailedError)
             return QStringLiteral("another copy of Quorvel Path is using it");

@@ -66,28 +66,27 @@ Rectangle {
         scale: zoom
         transformOrigin: Item.TopLeft
 
-        Column {
-            id: topBars
+        // Made while the progress cannot be saved.
+        Loader {
+            id: saveProblemBar
+            readonly property real shownHeight: item ? item.height : 0
             width: parent.width
-            // Made while the progress cannot be saved.
-            Loader {
-                id: saveProblemBar
-                width: parent.width
-                active: app.appState.saveProblem !== ""
-                Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
-            }
-            // Made when the stored file could not be read at start, until dismissed.
-            Loader {
-                id: recoveryBar
-                width: parent.width
-                active: app.appState.recoveryNotice !== ""
-                Component.onCompleted: setSource(Qt.resolvedUrl("care/RecoveryBar.qml"), { appState: app.appState, care: dataCare })
-            }
+            active: app.appState.saveProblem !== ""
+            Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
+        }
+        // Made when the stored file could not be read at start, until dismissed.
+        Loader {
+            id: recoveryBar
+            readonly property real shownHeight: item ? item.height : 0
+            y: saveProblemBar.shownHeight
+            width: parent.width
+            active: app.appState.recoveryNotice !== ""
+            Component.onCompleted: setSource(Qt.resolvedUrl("care/RecoveryBar.qml"), { appState: app.appState, care: dataCare })
         }
         StackView {
             id: stack
             anchors.fill: parent
-            anchors.topMargin: topBars.height
+            anchors.topMargin: saveProblemBar.shownHeight + recoveryBar.shownHeight
             initialItem: shell
         }
     }

@@ -210,7 +210,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString store = dir.filePath(QStringLiteral("prefs.json"));
-        const QRect placed(120, 80, 900, 640);
+        const QRect placed(120, 80, 600, 440); // on the test screen (800 x 600)
         {
             auto state = loadedState(store);
             QQuickWindow window;
