@@ -170,7 +170,7 @@ QString describeBackup(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    const auto object = prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!object)
         return {};
     const prefsfile::Summary summary = prefsfile::summarize(*object);

@@ -44,7 +44,7 @@ std::vector<BackupListModel::Entry> scanBackups(const QString& folder)
         const QString path = folder + QLatin1Char('/') + *it;
         QString error;
         const QByteArray bytes = readWhole(path, &error);
-        const auto object = prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         QString summary;
         if (!error.isEmpty() || !object) {
             summary = QObject::tr("cannot be read");
@@ -70,7 +70,7 @@ Checked readBackup(const QString& path)
     const QByteArray bytes = readWhole(path, &out.error);
     if (!out.error.isEmpty())
         return out;
-    const auto object = prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!object) {
         out.error = QObject::tr("The backup is damaged and cannot be read.");
         return out;

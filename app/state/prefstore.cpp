@@ -465,7 +465,7 @@ std::optional<Json> readableBackup(const QString& file)
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = in.readAll();
-    auto object = prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!object)
         return std::nullopt;
     const std::string_view prefix = prefsfile::kPrefix;

@@ -169,7 +169,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         const QString backups = dir.filePath(QStringLiteral("backups/"));
         const QString offered = backups + QStringLiteral("preferences-20261210T100000000Z.json");
-        QVERIFY(write(offered, "{\"quorvel.progress\":\"{\\\"done\\\":[1,2]}\"}"));
+        // A member of another prefix, however deep, does not make a backup unreadable.
+        QVERIFY(write(offered, "{\"other\":" + deep600() + ",\"quorvel.progress\":\"{\\\"done\\\":[1,2]}\"}"));
         QVERIFY(write(backups + QStringLiteral("preferences-20261211T100000000Z.json"), "{\"quorvel.progress\":\"\xff\"}"));
         QVERIFY(write(backups + QStringLiteral("preferences-20261212T100000000Z-before-update.json"), R"({"other":1})"));
         QVERIFY(write(path, QByteArray(100, '\0')));
