@@ -646,10 +646,9 @@ std::string plain(const Pattern& p)
 {
     std::string what = "`" + p.source + "`";
     if (!p.type.empty()) {
-        std::string s;
-        for (const auto& step : p.steps)
-            s += (s.empty() ? "" : ".") + step.name;
-        what = "`" + s + "` on " + describeType(p.type);
+        // "Locator.press('Escape')" reads "`press('Escape')` on a locator".
+        const std::size_t dot = p.source.find('.');
+        what = "`" + p.source.substr(dot == std::string::npos ? 0 : dot + 1) + "` on " + describeType(p.type);
     }
     return what;
 }

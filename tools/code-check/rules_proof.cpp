@@ -99,6 +99,12 @@ std::vector<std::string> mutantsOf(const std::string& code)
         for (auto it = lo; it != hi; ++it)
             if (it->second != method)
                 out.push_back(replaced(code, call.name.from, call.name.to, it->second));
+        // A full address instead of a path: goto('/cart') -> goto('http://localhost:3000/cart').
+        if ((method == "goto" || method == "waitForURL") && !call.chain.back().args.empty()) {
+            const Arg& first = call.chain.back().args.front();
+            if (first.kind == Arg::Kind::String && first.value.rfind('/', 0) == 0)
+                out.push_back(replaced(code, first.span.from + 1, first.span.from + 1, "http://localhost:3000"));
+        }
         // Read a value and compare it once instead of a web-first assertion:
         // expect(x).toHaveCount(n) -> expect(await x.count()).toBe(n).
         static const std::map<std::string, std::string> reads = {
