@@ -100,6 +100,15 @@ Item {
             }
         }
 
+        TaskHelpRow {
+            width: content.innerWidth
+            appState: card.appState
+            dayNumber: card.day.number
+            index: card.index
+            taskTitle: card.task.title
+            code: editor.exactText
+        }
+
         Heading { level: 2; text: qsTr("Check your work") }
         Column {
             width: content.innerWidth
