@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -19,11 +18,17 @@ SubPage {
     }
     readonly property alias session: session
 
+    // The card shown: a QuizCard or a FillCard, null once the pass is finished.
+    function shownCard() {
+        const holder = cards.count > 0 ? cards.itemAt(0) : null
+        return holder ? holder.item : null
+    }
+
     // Puts the keyboard on the card just shown: its first option or its answer field.
     function focusCard() {
-        const card = cards.count > 0 ? cards.itemAt(0) : null
-        if (card && card.item)
-            card.item.takeFocus()
+        const card = shownCard()
+        if (card)
+            card.takeFocus()
         else
             content.forceActiveFocus()
     }
