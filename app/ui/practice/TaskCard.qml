@@ -100,15 +100,6 @@ Item {
             }
         }
 
-        TaskHelpRow {
-            width: content.innerWidth
-            appState: card.appState
-            dayNumber: card.day.number
-            index: card.index
-            taskTitle: card.task.title
-            code: editor.exactText
-        }
-
         Heading { level: 2; text: qsTr("Check your work") }
         Column {
             width: content.innerWidth
@@ -166,6 +157,15 @@ Item {
                     markSolvedButton.forceActiveFocus(Qt.TabFocusReason)
                 }
             }
+        }
+
+        TaskHelpRow {
+            width: content.innerWidth
+            appState: card.appState
+            dayNumber: card.day.number
+            index: card.index
+            taskTitle: card.task.title
+            code: editor.exactText
         }
 
         Column {
