@@ -11,6 +11,7 @@ Item {
     id: root
     required property AppState appState
     readonly property alias restoreDialog: restoreDialog
+    readonly property alias startOverDialog: confirmStartOver
 
     function restoreBackup() { restoreDialog.open() }
     function exportProgress() { exportDialog.open() }

@@ -8,6 +8,8 @@ TextButton {
     objectName: "resetDayButton"
     required property AppState appState
     required property int dayNumber
+    // The question asked first; null until first asked.
+    readonly property var dialog: confirm.item
     text: qsTr("Reset day %1…").arg(dayNumber)
     iconName: "restart_alt"
     onClicked: {

@@ -160,6 +160,7 @@ Item {
         }
 
         TaskHelpRow {
+            objectName: "taskHelpRow"
             width: content.innerWidth
             appState: card.appState
             dayNumber: card.day.number

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QuorvelPath
 
@@ -13,6 +12,8 @@ Flow {
     required property string code
     // Results of checking the code, as Markdown lines; empty while there are none.
     property string checkResults: ""
+    // The question asked before resetting; null until first asked.
+    readonly property var resetDialog: confirm.item
     spacing: 8
 
     TextButton {
