@@ -201,14 +201,14 @@ SubPage {
             width: parent.width
             spacing: 8
             readonly property int answered: page.charts.retentionAnswered ?? 0
-            readonly property int right: page.charts.retentionRight ?? 0
+            readonly property int rightCount: page.charts.retentionRight ?? 0
             Text {
                 objectName: "retentionLine"
                 width: parent.width
                 text: memory.answered === 0
                       ? qsTr("Last 30 days: no due reviews yet.")
                       : qsTr("Last 30 days: %1% of due reviews right (%2 of %3).")
-                            .arg(Math.round(100 * memory.right / memory.answered)).arg(memory.right).arg(memory.answered)
+                            .arg(Math.round(100 * memory.rightCount / memory.answered)).arg(memory.rightCount).arg(memory.answered)
                 color: TokensX.t.textBody
                 font.pixelSize: 14
                 wrapMode: Text.Wrap
@@ -218,7 +218,7 @@ SubPage {
             Meter {
                 visible: memory.answered > 0
                 width: Math.min(parent.width, 400)
-                fraction: memory.answered > 0 ? memory.right / memory.answered : 0
+                fraction: memory.answered > 0 ? memory.rightCount / memory.answered : 0
                 fill: TokensX.t.success
             }
             Text {

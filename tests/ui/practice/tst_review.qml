@@ -24,6 +24,10 @@ Item {
         id: reviewComponent
         ReviewPage {}
     }
+    Component {
+        id: overviewComponent
+        OverviewPage {}
+    }
 
     TestCase {
         id: testCase
@@ -157,6 +161,36 @@ Item {
             card.answer.text = "qux()"
             mouseClick(fixture.find(card, "checkButton"))
             compare(fixture.find(card, "verdictText").text, "Not yet. Check the lesson and try again.")
+        }
+
+        // The overview draws the schedule's figures, and says each chart in words.
+        function test_overviewChartsAndTheirTextEquivalents() {
+            const state = fixture.loadedState(root)
+            for (let i = 0; i < 8; ++i) {  // missed on 8 days in a row, due each time: keeps slipping
+                practiceSupport.setNow(state, today - (7 - i) * 86400000)
+                state.learning.answerQuiz(1, 0, false)
+            }
+            state.learning.answerQuiz(1, 1, true)
+            const stack = createTemporaryObject(stackComponent, root)
+            stack.push(homeComponent)
+            let opened = null
+            stack.push(overviewComponent, { appState: state, openLesson: (day, section) => opened = [day, section] })
+            tryCompare(stack, "busy", false)
+            const page = stack.currentItem
+            waitForRendering(page)
+            const heat = fixture.find(page, "activityHeatmap")
+            compare(heat.Accessible.role, Accessible.Chart)
+            compare(heat.Accessible.description, "Active on 8 of the last 365 days, 9 answers in all; most in one day: 2.")
+            const bars = fixture.find(page, "forecastBars")
+            compare(bars.counts.length, 14)
+            compare(bars.Accessible.name, "Reviews due in the next 14 days")
+            verify(bars.Accessible.description.indexOf("Tomorrow: 1") >= 0, bars.Accessible.description)
+            compare(fixture.find(page, "retentionLine").text, "Last 30 days: 0% of due reviews right (0 of 7).")
+            compare(fixture.find(page, "recallBeginner").Accessible.name.indexOf("Beginner: "), 0)
+            const link = fixture.find(page, "slippingLink")
+            compare(link.text, "Day 1: H")
+            mouseClick(link)
+            compare(opened, [1, 0])
         }
 
         function test_withNothingDueThePageSaysSo() {
