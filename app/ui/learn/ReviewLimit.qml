@@ -12,7 +12,7 @@ Row {
     Text {
         objectName: "reviewLimitText"
         anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("Daily limit: %n review(s)", "", row.limit)
+        text: row.limit === 1 ? qsTr("Daily limit: 1 review") : qsTr("Daily limit: %1 reviews").arg(row.limit)
         color: TokensX.t.textMuted
         font.pixelSize: 13
         rightPadding: 8

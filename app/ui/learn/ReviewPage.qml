@@ -67,7 +67,7 @@ SubPage {
                 id: shown
                 required property var modelData
                 readonly property alias item: loader.item
-                width: content.width
+                width: cards.parent ? cards.parent.width : 0
                 implicitHeight: loader.implicitHeight
                 height: implicitHeight
                 Loader {
@@ -170,7 +170,8 @@ SubPage {
                 // Read again whenever the deck changes.
                 text: page.learning && page.learning.deckSize >= 0 && session.finished
                       ? (session.moreDue
-                         ? qsTr("%n more card(s) due today, beyond your daily limit.", "", page.learning.dueTotal)
+                         ? (page.learning.dueTotal === 1 ? qsTr("1 more card is due today, beyond your daily limit.")
+                            : qsTr("%1 more cards are due today, beyond your daily limit.").arg(page.learning.dueTotal))
                          : page.learning.nextDueText())
                       : ""
                 color: TokensX.t.textBody
