@@ -44,7 +44,9 @@ def main(program):
         with open(app.store_file, encoding="utf-8") as f:
             store = json.load(f)
         deck = json.loads(store["quorvel.review"])
-        assert [(c["day"], c["kind"], c["box"], c["due"]) for c in deck["cards"]] == [(1, "quiz", 1, "2026-12-18")], deck
+        assert [(c["day"], c["kind"], c["misses"], c["due"]) for c in deck["cards"]] == [(1, "quiz", 1, "2026-12-18")], deck
+        log = json.loads(store["quorvel.reviewlog"])
+        assert [(e[0], e[1], e[2], e[4]) for e in log] == [("2026-12-17", "quiz", 1, 0)], log
         assert json.loads(store["quorvel.activity"]) == ["2026-12-17"], store["quorvel.activity"]
         assert not any("answer" in k or "picked" in k for k in store), "answers are not stored"
 
