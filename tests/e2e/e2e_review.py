@@ -12,7 +12,7 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 ACCENT = "#3730A3"       # the filled "Continue" button in the header
 ERROR_SOFT = "#FEE2E2"   # a wrong option
 PRACTICE_TAB = (520, 135)
-FIRST_OPTION = (650, 302)  # question 1, option 1 (the right one is option 2)
+WRONG_OPTION = (650, 350)  # question 1, option 2 (the right one is option 1)
 
 
 def start(program, home, when):
@@ -37,7 +37,7 @@ def main(program):
         top = continue_top(app)
         app.click(*PRACTICE_TAB)
         app.wait_for("the practice page", lambda image: True)
-        app.click(*FIRST_OPTION)
+        app.click(*WRONG_OPTION)
         app.wait_for("the wrong answer marked", lambda image: app.has_colour(image, ERROR_SOFT, (305, 150, 1280, 500)))
         assert app.close() == 0
 

@@ -131,6 +131,7 @@ Item {
                     verify(!fixture.find(card, "verdict").visible)
                     for (let o = 0; o < card.quiz.options.length; ++o)
                         compare(fixture.find(card, "option" + o).verdict, "")
+                    tryVerify(() => fixture.find(card, "option0").activeFocus, 2000, "the first option has the keyboard")
                     mouseClick(fixture.find(card, "option" + answers[i].option))
                 } else {
                     compare(card.objectName, "reviewFillCard")
