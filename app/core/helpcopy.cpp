@@ -50,4 +50,37 @@ std::string questionMarkdown(const Day& day, std::size_t task, std::string_view 
     return out;
 }
 
+std::string checkMarkdown(const codecheck::Report& report)
+{
+    using codecheck::ItemState;
+    const auto place = [](const codecheck::Diagnostic& d) {
+        return "line " + std::to_string(d.line) + ": " + d.message;
+    };
+    std::string out;
+    if (report.syntaxError)
+        out += "The code does not parse yet.\n\n";
+    if (report.checked() > 0)
+        out += std::to_string(report.passed()) + " of " + std::to_string(report.checked()) + " checked items pass.\n\n";
+    for (const auto& item : report.items) {
+        if (item.state == ItemState::Pass)
+            out += "- \u2713 " + item.text + "\n";
+        else if (item.state == ItemState::Fail)
+            out += "- \u2717 " + item.text + (item.where ? " (" + place(*item.where) + ")" : std::string()) + "\n";
+        else
+            out += "- " + item.text + " (to check yourself)\n";
+    }
+    if (!report.diagnostics.empty()) {
+        out += report.items.empty() ? "" : "\n";
+        out += "Findings:\n";
+        for (const auto& d : report.diagnostics) {
+            std::string line = place(d);
+            line[0] = 'L';
+            out += "- " + line + "\n";
+        }
+    }
+    if (out.empty())
+        out = "No problems found.\n";
+    return out;
+}
+
 } // namespace quorvel

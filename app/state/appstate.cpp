@@ -399,11 +399,17 @@ QString AppState::taskResetSummary(qint64 day, qint64 index) const
     return solved ? tr("its solved mark") : QString();
 }
 
-QString AppState::questionForTask(qint64 day, qint64 index, const QString& code, const QString& checks) const
+QString AppState::questionForTask(qint64 day, qint64 index, const QString& code) const
 {
+    const std::string text = code.toStdString();
     for (const Day& d : *days_)
-        if (d.day == day && index >= 0 && std::size_t(index) < d.tasks.size())
-            return qs(questionMarkdown(d, std::size_t(index), code.toStdString(), checks.toStdString()));
+        if (d.day == day && index >= 0 && std::size_t(index) < d.tasks.size()) {
+            const std::string checks =
+                text.find_first_not_of(" \t\r\n") == std::string::npos
+                    ? std::string()
+                    : checkMarkdown(codecheck::check(d, std::size_t(index), text));
+            return qs(questionMarkdown(d, std::size_t(index), text, checks));
+        }
     return {};
 }
 

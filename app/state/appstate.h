@@ -84,10 +84,9 @@ public:
     // What resetting the task would remove, for its confirmation: "your code (12 lines) and its
     // solved mark", empty when there is nothing to remove.
     Q_INVOKABLE QString taskResetSummary(qint64 day, qint64 index) const;
-    // The task and `code` as Markdown for asking someone for help; `checks` (Markdown, may be
-    // empty) are the results of checking the code. Empty for a task that does not exist.
-    Q_INVOKABLE QString questionForTask(qint64 day, qint64 index, const QString& code,
-                                        const QString& checks = QString()) const;
+    // The task, `code` and the results of checking it, as Markdown for asking someone for help.
+    // Empty for a task that does not exist.
+    Q_INVOKABLE QString questionForTask(qint64 day, qint64 index, const QString& code) const;
 
     bool loaded() const { return !days_->empty(); }
     int dayCount() const { return int(days_->size()); }

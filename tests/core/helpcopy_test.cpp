@@ -40,5 +40,28 @@ TEST(HelpCopyTest, TaskAndCodeAsMarkdown)
     EXPECT_THROW(questionMarkdown(dayWithTask(), 2, "x"), std::out_of_range);
 }
 
+TEST(HelpCopyTest, CheckResultsAsMarkdown)
+{
+    using codecheck::ItemState;
+    codecheck::Report report;
+    codecheck::Diagnostic notAwaited{4, 3, 4, 9, "not-awaited", "expect is not awaited"};
+    report.items = {{"Opens /login", ItemState::Pass, std::nullopt},
+                    {"Waits for the heading", ItemState::Fail, notAwaited},
+                    {"Names what it checks", ItemState::Self, std::nullopt}};
+    report.diagnostics = {{7, 1, 7, 12, "fixed-pause", "a fixed pause makes the test slow"}};
+    EXPECT_EQ(checkMarkdown(report), "1 of 2 checked items pass.\n\n"
+                                     "- \u2713 Opens /login\n"
+                                     "- \u2717 Waits for the heading (line 4: expect is not awaited)\n"
+                                     "- Names what it checks (to check yourself)\n"
+                                     "\nFindings:\n"
+                                     "- Line 7: a fixed pause makes the test slow\n");
+
+    codecheck::Report broken;
+    broken.syntaxError = true;
+    broken.diagnostics = {{2, 5, 2, 6, "syntax", "a ) is missing"}};
+    EXPECT_EQ(checkMarkdown(broken), "The code does not parse yet.\n\nFindings:\n- Line 2: a ) is missing\n");
+    EXPECT_EQ(checkMarkdown({}), "No problems found.\n");
+}
+
 } // namespace
 } // namespace quorvel

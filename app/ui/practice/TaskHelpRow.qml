@@ -1,8 +1,8 @@
 import QtQuick
 import QuorvelPath
 
-// Under a task's editor: copy the task and the code as Markdown to ask someone for help, and
-// start the task over (after a question that names what goes).
+// Under a task's buttons: copy the task, the code and the results of checking it as Markdown
+// to ask someone for help, and start the task over (after a question that names what goes).
 Flow {
     id: row
     required property AppState appState
@@ -10,8 +10,6 @@ Flow {
     required property int index
     required property string taskTitle
     required property string code
-    // Results of checking the code, as Markdown lines; empty while there are none.
-    property string checkResults: ""
     // The question asked before resetting; null until first asked.
     readonly property var resetDialog: confirm.item
     spacing: 8
@@ -21,7 +19,7 @@ Flow {
         text: qsTr("Copy for a question")
         iconName: "content_copy"
         onClicked: {
-            Clipboard.copyText(row.appState.questionForTask(row.dayNumber, row.index, row.code, row.checkResults))
+            Clipboard.copyText(row.appState.questionForTask(row.dayNumber, row.index, row.code))
             Messages.show(qsTr("Task and code copied as Markdown"), 2000)
         }
     }

@@ -144,8 +144,9 @@ Item {
             const card = fixture.find(page, "taskCard0")
             typeInto(card, "await go()")
             mouseClick(fixture.find(card, "copyQuestionButton"))
-            compare(practiceSupport.clipboardText(),
-                    "## Day 1: One\n\n### Practice task 1: Write it\n\nScenario zero.\n\n### My code\n\n```ts\nawait go()\n```\n")
+            const copied = practiceSupport.clipboardText()
+            compare(copied.indexOf("## Day 1: One\n\n### Practice task 1: Write it\n\nScenario zero.\n\n### My code\n\n```ts\nawait go()\n```\n\n### Check results\n\n"), 0, copied)
+            verify(copied.indexOf("- c1 (to check yourself)\n") > 0, copied)
         }
     }
 }
