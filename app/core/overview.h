@@ -54,4 +54,27 @@ struct TaskCount {
 };
 TaskCount tasksSolved(const std::vector<Day>& course, const Progress& progress);
 
+// Answers per local day from `first` to `last` (both included), one count per day.
+std::vector<std::int32_t> answersPerDay(const ReviewLog& log, LocalDay first, LocalDay last);
+
+// Cards falling due on each of `days` days from `today`; the first count includes overdue cards.
+std::vector<std::int32_t> dueForecast(const ReviewDeck& deck, LocalDay today, std::int32_t days);
+
+// Of the answers to due cards in the `days` local days ending `today`, how many were right.
+struct Retention {
+    std::int64_t answered = 0;
+    std::int64_t right = 0;
+};
+Retention trueRetention(const ReviewLog& log, LocalDay today, std::int32_t days);
+
+// Per level (in course order, levels without cards included), the cards and the mean predicted
+// chance of recalling them today.
+struct LevelRecall {
+    std::string level;
+    std::int64_t cards = 0;
+    double meanRecall = 0;  // 0 without cards
+};
+std::vector<LevelRecall> recallPerLevel(const std::vector<Day>& course, const ReviewDeck& deck, LocalDay today,
+                                        const fsrs::Scheduler& scheduler = fsrs::Scheduler());
+
 } // namespace quorvel

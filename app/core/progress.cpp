@@ -215,6 +215,20 @@ Progress Progress::taskToggled(std::int64_t day, std::int64_t index) const
     return Progress(done_, best_, toggledIn(tasks_, taskKey(day, index)));
 }
 
+Progress Progress::dayReset(std::int64_t day) const
+{
+    std::vector<ScoreMap::Entry> entries;
+    for (const auto& e : best_)
+        if (e.first != day)
+            entries.push_back(e);
+    const std::string prefix = std::to_string(day) + '.';
+    std::vector<std::string> tasks;
+    for (const std::string& t : tasks_)
+        if (t.rfind(prefix, 0) != 0)
+            tasks.push_back(t);
+    return Progress(done_, ScoreMap(std::move(entries)), OrderedSet<std::string>(std::move(tasks)));
+}
+
 std::int64_t Progress::tasksDone(const Day& day) const
 {
     std::int64_t count = 0;

@@ -70,6 +70,8 @@ public:
     Progress toggled(std::int64_t day) const;
     Progress withScore(std::int64_t day, std::int64_t score) const;
     Progress taskToggled(std::int64_t day, std::int64_t index) const;
+    // The record without the day's best score and solved tasks (its done mark stays).
+    Progress dayReset(std::int64_t day) const;
     std::int64_t tasksDone(const Day& day) const;
     double fraction(const std::vector<Day>& days) const;
 

@@ -1,5 +1,6 @@
 #include "state/appstate.h"
 
+#include "core/helpcopy.h"
 #include "core/prefsfile.h"
 #include "paths/datafolder.h"
 #include "state/datacare.h"
@@ -471,6 +472,65 @@ void AppState::saveProjectDraft(qint64 day, const QString& code)
     learning_.noteActivity();
     if (prefs_)
         prefs_->write(QStringLiteral("project.%1").arg(day), code);
+}
+
+void AppState::resetTask(qint64 day, qint64 index)
+{
+    if (progress_.tasks().contains(Progress::taskKey(day, index)))
+        save(progress_.taskToggled(day, index));
+    if (prefs_ && !draft(day, index).isEmpty())
+        prefs_->write(draftKey(day, index), QString());
+    emit taskWasReset(day, index);
+}
+
+QString AppState::taskResetSummary(qint64 day, qint64 index) const
+{
+    const QString code = draft(day, index);
+    const bool solved = progress_.tasks().contains(Progress::taskKey(day, index));
+    const int lines = code.trimmed().isEmpty() ? 0 : int(code.trimmed().count(QLatin1Char('\n'))) + 1;
+    const QString written = lines == 1 ? tr("your code (1 line)") : tr("your code (%1 lines)").arg(lines);
+    if (lines > 0 && solved)
+        return tr("%1 and its solved mark").arg(written);
+    if (lines > 0)
+        return written;
+    return solved ? tr("its solved mark") : QString();
+}
+
+QString AppState::questionForTask(qint64 day, qint64 index, const QString& code) const
+{
+    const std::string text = code.toStdString();
+    for (const Day& d : *days_)
+        if (d.day == day && index >= 0 && std::size_t(index) < d.tasks.size()) {
+            const std::string checks =
+                text.find_first_not_of(" \t\r\n") == std::string::npos
+                    ? std::string()
+                    : checkMarkdown(codecheck::check(d, std::size_t(index), text));
+            return qs(questionMarkdown(d, std::size_t(index), text, checks));
+        }
+    return {};
+}
+
+bool AppState::resetDay(qint64 day)
+{
+    const Day* record = nullptr;
+    for (const Day& d : *days_)
+        if (d.day == day)
+            record = &d;
+    if (!record)
+        return false;
+    // What goes is kept first; without a backup nothing is removed.
+    if (prefs_ && prefs_->backupNow(QStringLiteral("before-reset")).isEmpty())
+        return false;
+    save(progress_.dayReset(day));
+    if (prefs_) {
+        for (qint64 i = 0; i < qint64(record->tasks.size()); ++i)
+            if (!draft(day, i).isEmpty())
+                prefs_->write(draftKey(day, i), QString());
+        if (!projectDraft(day).isEmpty())
+            prefs_->write(QStringLiteral("project.%1").arg(day), QString());
+    }
+    emit dayWasReset(day);
+    return true;
 }
 
 void AppState::save(Progress next)

@@ -80,6 +80,19 @@ public:
     Q_INVOKABLE QString projectDraft(qint64 day) const;
     Q_INVOKABLE void saveProjectDraft(qint64 day, const QString& code);
 
+    // Starting again. A task: its draft emptied and its solved mark off. A day: its best quiz
+    // score, solved tasks and drafts (tasks and mini project), after a backup of the store
+    // tagged "before-reset". Review cards and the day's done mark stay. `dayWasReset` tells the
+    // screens to let go of the answers they show.
+    Q_INVOKABLE void resetTask(qint64 day, qint64 index);
+    Q_INVOKABLE bool resetDay(qint64 day);
+    // What resetting the task would remove, for its confirmation: "your code (12 lines) and its
+    // solved mark", empty when there is nothing to remove.
+    Q_INVOKABLE QString taskResetSummary(qint64 day, qint64 index) const;
+    // The task, `code` and the results of checking it, as Markdown for asking someone for help.
+    // Empty for a task that does not exist.
+    Q_INVOKABLE QString questionForTask(qint64 day, qint64 index, const QString& code) const;
+
     bool loaded() const { return !days_->empty(); }
     int dayCount() const { return int(days_->size()); }
     qint64 firstDay() const { return days_->empty() ? 0 : days_->front().day; }
@@ -115,6 +128,8 @@ signals:
     void hasStoreChanged();
     void saveProblemChanged();
     void storeRevisionChanged();
+    void dayWasReset(qint64 day);
+    void taskWasReset(qint64 day, qint64 index);
     void recoveryChanged();
     // A message for the learner, to be shown once.
     void notice(const QString& text);

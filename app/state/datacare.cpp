@@ -313,6 +313,22 @@ void DataCare::cancelImport()
     }
 }
 
+void DataCare::startOver()
+{
+    PrefStore* store = appState_ ? appState_->store() : nullptr;
+    std::vector<std::pair<QString, QString>> kept;
+    if (store)
+        for (const auto& [key, value] : store->values())
+            if (key == QStringLiteral("ui.window") || key == QStringLiteral("ui.zoom") ||
+                key == QStringLiteral("reviewlimit"))
+                kept.emplace_back(key, value);
+    replaceWith(kept, QStringLiteral("before-start-over"), [this](bool ok, const QString& error) {
+        emit startedOver(ok, ok ? tr("The course starts over at the beginning. Your previous progress was kept as a backup.")
+                                : error);
+        listBackups();
+    });
+}
+
 bool DataCare::backupBeforeUpdate()
 {
     PrefStore* store = appState_ ? appState_->store() : nullptr;

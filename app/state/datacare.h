@@ -74,6 +74,9 @@ public:
     Q_INVOKABLE void checkImport(const QUrl& file);
     Q_INVOKABLE void confirmImport();
     Q_INVOKABLE void cancelImport();
+    // Clears the learner's work (progress, drafts, review cards and log, activity) after backing
+    // it up; window, zoom and the daily review limit stay. `startedOver` follows.
+    Q_INVOKABLE void startOver();
     // A snapshot of the stored state, taken before an update is installed. Blocks until written.
     Q_INVOKABLE bool backupBeforeUpdate();
 
@@ -90,6 +93,7 @@ signals:
     void exported(bool ok, const QString& message);
     void importChecked(bool ok, const QString& message);
     void imported(bool ok, const QString& message);
+    void startedOver(bool ok, const QString& message);
 
 private:
     void setBusy(bool busy);

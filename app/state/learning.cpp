@@ -17,6 +17,9 @@ namespace quorvel {
 namespace {
 
 const QString kReviewKey = QStringLiteral("review");
+const QString kLogKey = QStringLiteral("reviewlog");
+const QString kLimitKey = QStringLiteral("reviewlimit");
+constexpr int kDefaultLimit = 20;
 const QString kActivityKey = QStringLiteral("activity");
 
 std::optional<Json> storedJson(const PrefStore& store, const QString& key)
@@ -67,6 +70,9 @@ void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
     store_ = std::move(store);
     nearMiss_ = course_ ? std::make_unique<NearMiss>(*course_) : nullptr;
     deck_ = {};
+    log_ = {};
+    limit_ = kDefaultLimit;
+    extra_ = 0;
     activity_ = {};
     if (store_) {
         if (const auto j = storedJson(*store_, kReviewKey)) {
@@ -76,6 +82,15 @@ void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
                 qCWarning(qpLearning) << "stored review deck cannot be read:" << e.what();
             }
         }
+        if (const auto j = storedJson(*store_, kLogKey)) {
+            try {
+                log_ = ReviewLog::fromJson(*j);
+            } catch (const FormatError& e) {
+                qCWarning(qpLearning) << "stored review log cannot be read:" << e.what();
+            }
+        }
+        if (const auto j = storedJson(*store_, kLimitKey); j && j->is_number_integer())
+            limit_ = std::clamp(j->get<int>(), 1, 999);
         if (const auto j = storedJson(*store_, kActivityKey)) {
             try {
                 activity_ = ActivityDays::fromJson(*j);
@@ -116,11 +131,12 @@ void Learning::answered(const std::optional<CardId>& id, bool right)
     noteActivity();
     if (!id)
         return;
-    ReviewDeck next = deck_.answered(*id, right, today());
-    if (next == deck_)
-        return;
-    deck_ = std::move(next);
+    auto result = deck_.answered(*id, right, today());
+    deck_ = std::move(result.deck);
+    log_.append(std::move(result.entry));
     storeDeck();
+    if (store_)
+        store_->write(kLogKey, compact(log_.toJson()));
     emit deckChanged();
 }
 
@@ -160,25 +176,72 @@ void Learning::storeDeck()
         store_->write(kReviewKey, compact(deck_.toJson()));
 }
 
+QVariantMap Learning::cardMap(const Card& card, const CardQuestion& where) const
+{
+    QVariantMap m;
+    m[QStringLiteral("kind")] = where.quiz ? QStringLiteral("quiz") : QStringLiteral("fill");
+    m[QStringLiteral("day")] = qint64(where.day->day);
+    m[QStringLiteral("dayTitle")] = qs(where.day->title);
+    m[QStringLiteral("index")] = int(where.index);
+    m[QStringLiteral("misses")] = card.misses;
+    if (where.quiz)
+        m[QStringLiteral("quiz")] = QVariant::fromValue(QuizRef(course_, where.quiz));
+    else
+        m[QStringLiteral("fill")] = QVariant::fromValue(FillRef(course_, where.fill));
+    return m;
+}
+
+std::size_t Learning::leftToday() const
+{
+    const LocalDay now = today();
+    const std::size_t allowed = std::size_t(limit_) + std::size_t(extraDay_ == now ? extra_ : 0);
+    const std::size_t done = log_.dueAnsweredOn(now);
+    return done >= allowed ? 0 : allowed - done;
+}
+
 QVariantList Learning::dueCards() const
 {
     QVariantList out;
     if (!course_)
         return out;
+    // A card whose question is not in the course is passed over and not counted.
+    const std::size_t left = leftToday();
     for (const Card& card : deck_.due(today())) {
+        if (std::size_t(out.size()) >= left)
+            break;
+        if (const auto where = findQuestion(*course_, card.id))
+            out.push_back(cardMap(card, *where));
+    }
+    return out;
+}
+
+void Learning::reviewMore()
+{
+    const LocalDay now = today();
+    if (extraDay_ != now) {
+        extraDay_ = now;
+        extra_ = 0;
+    }
+    // Another limit's worth beyond the reviews done today.
+    extra_ = std::max(extra_, int(log_.dueAnsweredOn(now)));
+    emit deckChanged();
+}
+
+QVariantList Learning::slippingCards() const
+{
+    QVariantList out;
+    if (!course_)
+        return out;
+    for (const Card& card : deck_.leeches()) {
         const auto where = findQuestion(*course_, card.id);
         if (!where)
             continue;
-        QVariantMap m;
-        m[QStringLiteral("kind")] = where->quiz ? QStringLiteral("quiz") : QStringLiteral("fill");
-        m[QStringLiteral("day")] = qint64(where->day->day);
-        m[QStringLiteral("dayTitle")] = qs(where->day->title);
-        m[QStringLiteral("index")] = int(where->index);
-        m[QStringLiteral("box")] = card.box;
-        if (where->quiz)
-            m[QStringLiteral("quiz")] = QVariant::fromValue(QuizRef(course_, where->quiz));
-        else
-            m[QStringLiteral("fill")] = QVariant::fromValue(FillRef(course_, where->fill));
+        QVariantMap m = cardMap(card, *where);
+        m[QStringLiteral("question")] = qs(where->quiz ? where->quiz->q : where->fill->prompt);
+        const std::size_t section = lessonSectionOf(*where);
+        m[QStringLiteral("section")] = int(section);
+        m[QStringLiteral("sectionTitle")] =
+            section < where->day->lesson.size() ? qs(where->day->lesson[section].h) : QString();
         out.push_back(m);
     }
     return out;
@@ -204,6 +267,13 @@ bool Learning::isInDeck(const QString& kind, qint64 day, int index) const
 {
     const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
     return id && deck_.find(*id);
+}
+
+bool Learning::keepsSlipping(const QString& kind, qint64 day, int index) const
+{
+    const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
+    const Card* card = id ? deck_.find(*id) : nullptr;
+    return card && card->keepsSlipping();
 }
 
 QVariantList Learning::shuffledOrder(int count, const QVariantList& previous)
@@ -258,14 +328,59 @@ QVariantMap Learning::overview(const ProgressRef& progress) const
 
 int Learning::dueCount() const
 {
+    return int(std::min(deck_.dueCount(today()), leftToday()));
+}
+
+int Learning::dueTotal() const
+{
     return int(deck_.dueCount(today()));
 }
 
-QVariantList Learning::boxCounts() const
+int Learning::slippingCount() const
 {
-    QVariantList out;
-    for (const std::size_t n : deck_.perBox())
-        out.push_back(int(n));
+    return int(deck_.leeches().size());
+}
+
+void Learning::setDailyLimit(int limit)
+{
+    limit = std::clamp(limit, 1, 999);
+    if (limit == limit_)
+        return;
+    limit_ = limit;
+    if (store_)
+        store_->write(kLimitKey, QString::number(limit_));
+    emit deckChanged();
+}
+
+QVariantMap Learning::charts() const
+{
+    QVariantMap out;
+    const LocalDay now = today();
+    const LocalDay first = now.plusDays(-364);
+    QVariantList activity;
+    for (const std::int32_t n : answersPerDay(log_, first, now))
+        activity.push_back(n);
+    // Days with other activity (marking, drafts) but no answers still show as active.
+    for (const LocalDay d : activity_.days())
+        if (d >= first && d <= now && activity[d.n - first.n].toInt() == 0)
+            activity[d.n - first.n] = 1;
+    QVariantList forecast;
+    for (const std::int32_t n : dueForecast(deck_, now, 14))
+        forecast.push_back(n);
+    const Retention retention = trueRetention(log_, now, 30);
+    QVariantList recall;
+    if (course_)
+        for (const LevelRecall& l : recallPerLevel(*course_, deck_, now))
+            recall.push_back(QVariantMap{{QStringLiteral("level"), qs(l.level)},
+                                         {QStringLiteral("cards"), qint64(l.cards)},
+                                         {QStringLiteral("recall"), l.meanRecall}});
+    out[QStringLiteral("first")] = qs(first.iso());
+    out[QStringLiteral("firstWeekday")] = toDate(first).dayOfWeek();  // 1 Monday .. 7 Sunday
+    out[QStringLiteral("activity")] = activity;
+    out[QStringLiteral("forecast")] = forecast;
+    out[QStringLiteral("retentionAnswered")] = qint64(retention.answered);
+    out[QStringLiteral("retentionRight")] = qint64(retention.right);
+    out[QStringLiteral("recall")] = recall;
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Learning from mistakes, for the screens: the review deck of missed questions, the days with
-// activity, near-miss hints for fill-ins and the figures of the progress overview. The deck and
-// the active days are kept in the store under their own keys ("review", "activity"); which
-// option or text the learner chose is never stored.
+// Remembering what was learned, for the screens: the review deck of every answered question,
+// the log of answers, the daily limit, the days with activity, near-miss hints for fill-ins and
+// the figures of the progress overview. Each is kept in the store under its own key ("review",
+// "reviewlog", "reviewlimit", "activity"); which option or text the learner chose is never stored.
 // moc does not read the core's headers (it stumbles over the standard library's concepts).
 #ifndef Q_MOC_RUN
 #include "core/calendar.h"
@@ -29,11 +29,15 @@ class Learning : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Learning belongs to AppState")
-    // Cards due today.
+    // Cards to review today: those due, up to what is left of today's limit.
     Q_PROPERTY(int dueCount READ dueCount NOTIFY deckChanged)
+    // All cards due today, whatever the limit.
+    Q_PROPERTY(int dueTotal READ dueTotal NOTIFY deckChanged)
     Q_PROPERTY(int deckSize READ deckSize NOTIFY deckChanged)
-    // Cards per box, box 1 first (five numbers).
-    Q_PROPERTY(QVariantList boxCounts READ boxCounts NOTIFY deckChanged)
+    // Cards missed often enough to keep slipping.
+    Q_PROPERTY(int slippingCount READ slippingCount NOTIFY deckChanged)
+    // Reviews of due cards a day, 1..999; stored.
+    Q_PROPERTY(int dailyLimit READ dailyLimit WRITE setDailyLimit NOTIFY deckChanged)
     // Consecutive local days with activity, ending today (or yesterday while today has none yet).
     Q_PROPERTY(int streak READ streak NOTIFY activityChanged)
 
@@ -59,12 +63,18 @@ public:
     // Re-reads the clock, for a screen that is shown again (a new day may have begun).
     Q_INVOKABLE void refresh();
 
-    // The cards due today, earliest first: maps with kind ("quiz" or "fill"), day, dayTitle,
-    // index, box and quiz (a QuizRef) or fill (a FillRef).
+    // The cards to review today, earliest due first, up to what is left of the limit: maps with
+    // kind ("quiz" or "fill"), day, dayTitle, index, and quiz (a QuizRef) or fill (a FillRef).
     Q_INVOKABLE QVariantList dueCards() const;
+    // Lets another `dailyLimit` cards be reviewed today.
+    Q_INVOKABLE void reviewMore();
+    // The cards that keep slipping: maps with kind, day, dayTitle, index, question (its text),
+    // misses and section (the lesson section that teaches it).
+    Q_INVOKABLE QVariantList slippingCards() const;
     // When the next card falls due, in words; empty when the deck is empty.
     Q_INVOKABLE QString nextDueText() const;
     Q_INVOKABLE bool isInDeck(const QString& kind, qint64 day, int index) const;
+    Q_INVOKABLE bool keepsSlipping(const QString& kind, qint64 day, int index) const;
 
     // A new order for the `count` options of a question: a random permutation of 0..count-1 that
     // differs from `previous` (the course's order when empty) whenever count > 1.
@@ -76,12 +86,21 @@ public:
     // The overview's figures from the given progress: levels (level, done, total), days
     // (number, title, level, questions, best (-1 without a score)), tasksSolved, tasksTotal.
     Q_INVOKABLE QVariantMap overview(const quorvel::ProgressRef& progress) const;
+    // The overview's charts: activity (a year of answers per local day, ending today: first
+    // (ISO date), counts), forecast (cards due on each of the next 14 days, today first with
+    // the overdue ones), retention (answered, right: due cards in the last 30 days) and recall
+    // (level, cards, mean predicted recall today, 0..1).
+    Q_INVOKABLE QVariantMap charts() const;
 
     int dueCount() const;
+    int dueTotal() const;
     int deckSize() const { return int(deck_.cards().size()); }
-    QVariantList boxCounts() const;
+    int slippingCount() const;
+    int dailyLimit() const { return limit_; }
+    void setDailyLimit(int limit);
     int streak() const;
     const ReviewDeck& deck() const { return deck_; }
+    const ReviewLog& log() const { return log_; }
     const ActivityDays& activity() const { return activity_; }
 
 signals:
@@ -93,12 +112,19 @@ private:
     std::optional<CardId> quizCard(qint64 day, int index) const;
     std::optional<CardId> fillCard(qint64 day, int index) const;
     void storeDeck();
+    std::size_t leftToday() const;
+    QVariantMap cardMap(const Card& card, const CardQuestion& where) const;
 
     Course course_;
     std::shared_ptr<PrefStore> store_;
     std::unique_ptr<NearMiss> nearMiss_;
     Today today_;
     ReviewDeck deck_;
+    ReviewLog log_;
+    int limit_ = 20;
+    // Extra reviews granted today by "Review more", and the day they were granted on.
+    int extra_ = 0;
+    LocalDay extraDay_;
     ActivityDays activity_;
 };
 

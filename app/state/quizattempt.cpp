@@ -12,7 +12,20 @@ void QuizAttempt::setAppState(AppState* state)
 {
     if (state == appState_)
         return;
+    if (appState_)
+        disconnect(appState_, nullptr, this, nullptr);
     appState_ = state;
+    // A day started over starts its quiz over: every question open, in the course's order.
+    if (appState_)
+        connect(appState_, &AppState::dayWasReset, this, [this](qint64 day) {
+            if (!day_.valid() || day_.number() != day)
+                return;
+            std::fill(picks_.begin(), picks_.end(), -1);
+            for (QVariantList& order : orders_)
+                order.clear();
+            emit picksChanged();
+            emit ordersChanged();
+        });
     emit appStateChanged();
 }
 
@@ -63,7 +76,7 @@ void QuizAttempt::pick(int question, int option)
         return;
     picks_[std::size_t(question)] = option;
     emit picksChanged();
-    // A wrong answer goes into the review deck; a right one counts as a review of a due card.
+    // Every answer is a review of the question's card; the first one brings the card into the deck.
     if (appState_)
         appState_->learning()->answerQuiz(day_.number(), question, option == day_.quizAnswer(std::size_t(question)));
     if (complete() && appState_)

@@ -28,7 +28,20 @@ void DraftEditor::setAppState(AppState* state)
 {
     if (state == appState_)
         return;
+    if (appState_)
+        disconnect(appState_, nullptr, this, nullptr);
     appState_ = state;
+    // A reset empties the stored draft: read it again.
+    if (appState_) {
+        connect(appState_, &AppState::taskWasReset, this, [this](qint64 day, qint64 index) {
+            if (hasTask_ && !loadedProject_ && loadedDay_ == day && loadedIndex_ == index)
+                reload();
+        });
+        connect(appState_, &AppState::dayWasReset, this, [this](qint64 day) {
+            if (hasTask_ && loadedDay_ == day)
+                reload();
+        });
+    }
     emit taskChanged();
     load();
 }
@@ -112,6 +125,12 @@ void DraftEditor::load()
     loadedProject_ = project_;
     emit textChanged();
     emit loaded();
+}
+
+void DraftEditor::reload()
+{
+    hasTask_ = false;
+    load();
 }
 
 void DraftEditor::contentsChanged()

@@ -66,6 +66,7 @@ signals:
 
 private:
     void load();
+    void reload();
     void contentsChanged();
 
     QPointer<QQuickTextDocument> document_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace quorvel {
 namespace {
 
@@ -82,6 +84,55 @@ TEST(OverviewTest, DaysPerLevelAndTasksSolvedComeFromTheProgress)
     const TaskCount tasks = tasksSolved(course, p);
     EXPECT_EQ(tasks.solved, 2);
     EXPECT_EQ(tasks.total, 8);
+}
+
+// The overview's charts from a small deck and log: answers per local day, the due forecast with
+// overdue cards on today, retention over due answers only, and recall per level.
+TEST(OverviewTest, ChartFiguresComeFromTheDeckAndTheLog)
+{
+    std::vector<Day> course(3);
+    const char* levels[] = {"Beginner", "Intermediate", "Advanced"};
+    for (int i = 0; i < 3; ++i) {
+        course[std::size_t(i)].day = i + 1;
+        course[std::size_t(i)].level = levels[i];
+    }
+    const LocalDay today = d("2026-12-17");
+    const auto id = [](std::int64_t day, const char* digest) { return CardId{day, CardKind::Quiz, digest}; };
+    ReviewDeck deck;
+    ReviewLog log;
+    const auto answer = [&](const CardId& card, bool right, LocalDay on) {
+        auto result = deck.answered(card, right, on);
+        deck = result.deck;
+        log.append(result.entry);
+    };
+    answer(id(1, "000000000000000a"), true, d("2026-12-01"));   // due 3 Dec, answered late on the 10th
+    answer(id(1, "000000000000000a"), false, d("2026-12-10"));  // a due answer, wrong: due the 11th
+    answer(id(1, "000000000000000b"), false, d("2026-12-16"));  // due today
+    answer(id(2, "000000000000000c"), true, d("2026-12-16"));   // due in a few days
+    answer(id(2, "000000000000000c"), true, d("2026-12-16"));   // the same day again: not due
+
+    EXPECT_EQ(answersPerDay(log, d("2026-12-15"), today), (std::vector<std::int32_t>{0, 3, 0}));
+    EXPECT_EQ(answersPerDay(log, d("2026-11-01"), today).size(), 47u);
+
+    const auto forecast = dueForecast(deck, today, 14);
+    ASSERT_EQ(forecast.size(), 14u);
+    EXPECT_EQ(forecast[0], 2);  // the overdue card and the one due today
+    EXPECT_EQ(std::accumulate(forecast.begin(), forecast.end(), 0), 3);
+
+    const Retention month = trueRetention(log, today, 30);
+    EXPECT_EQ(month.answered, 1);
+    EXPECT_EQ(month.right, 0);
+    EXPECT_EQ(trueRetention(log, today, 7).answered, 0);  // the 10th is 8 days back
+
+    const auto recall = recallPerLevel(course, deck, today);
+    ASSERT_EQ(recall.size(), 3u);
+    EXPECT_EQ(recall[0].cards, 2);
+    EXPECT_EQ(recall[1].cards, 1);
+    EXPECT_EQ(recall[2].cards, 0);
+    EXPECT_EQ(recall[2].meanRecall, 0);
+    EXPECT_GT(recall[1].meanRecall, 0.9);  // answered yesterday, due tomorrow
+    EXPECT_LT(recall[0].meanRecall, 0.9);  // both cards are due or overdue
+    EXPECT_GT(recall[0].meanRecall, 0.0);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 ACCENT = "#3730A3"       # the filled "Continue" button in the header
 ERROR_SOFT = "#FEE2E2"   # a wrong option
 PRACTICE_TAB = (520, 135)
-FIRST_OPTION = (650, 302)  # question 1, option 1 (the right one is option 2)
+WRONG_OPTION = (650, 350)  # question 1, option 2 (the right one is option 1)
 
 
 def start(program, home, when):
@@ -37,14 +37,16 @@ def main(program):
         top = continue_top(app)
         app.click(*PRACTICE_TAB)
         app.wait_for("the practice page", lambda image: True)
-        app.click(*FIRST_OPTION)
+        app.click(*WRONG_OPTION)
         app.wait_for("the wrong answer marked", lambda image: app.has_colour(image, ERROR_SOFT, (305, 150, 1280, 500)))
         assert app.close() == 0
 
         with open(app.store_file, encoding="utf-8") as f:
             store = json.load(f)
         deck = json.loads(store["quorvel.review"])
-        assert [(c["day"], c["kind"], c["box"], c["due"]) for c in deck["cards"]] == [(1, "quiz", 1, "2026-12-18")], deck
+        assert [(c["day"], c["kind"], c["misses"], c["due"]) for c in deck["cards"]] == [(1, "quiz", 1, "2026-12-18")], deck
+        log = json.loads(store["quorvel.reviewlog"])
+        assert [(e[0], e[1], e[2], e[4]) for e in log] == [("2026-12-17", "quiz", 1, 0)], log
         assert json.loads(store["quorvel.activity"]) == ["2026-12-17"], store["quorvel.activity"]
         assert not any("answer" in k or "picked" in k for k in store), "answers are not stored"
 

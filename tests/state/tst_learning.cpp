@@ -1,5 +1,6 @@
-// The review deck and the active days through the application state: what a missed question
-// leaves in the store, when it is due, and what survives a restart and a course edit.
+// The review deck, its log and the active days through the application state: what an answer
+// leaves in the store, when it is due, the daily limit, and what survives a restart and a
+// course edit.
 #include "core/json.h"
 #include "core/prefsfile.h"
 #include "state/appstate.h"
@@ -55,7 +56,7 @@ Json stored(AppState& state, const char* key)
 class TestLearning : public QObject {
     Q_OBJECT
 private slots:
-    void aMissedQuestionIsDueTheNextLocalDayAndSurvivesARestart()
+    void everyAnswerIsScheduledAndSurvivesARestart()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("store.json"));
@@ -66,18 +67,22 @@ private slots:
             QSignalSpy deckChanged(learning, &quorvel::Learning::deckChanged);
             learning->answerQuiz(2, 0, false);  // day 2's only question, wrong
             QCOMPARE(deckChanged.count(), 1);
-            learning->answerQuiz(3, 0, true);   // right, not in the deck: nothing to review
-            QCOMPARE(learning->deckSize(), 1);
+            learning->answerQuiz(3, 0, true);   // right: in the deck too, due later
+            QCOMPARE(learning->deckSize(), 2);
             QCOMPARE(learning->dueCount(), 0);
             QVERIFY(learning->isInDeck(QStringLiteral("quiz"), 2, 0));
+            QVERIFY(learning->isInDeck(QStringLiteral("quiz"), 3, 0));
             QCOMPARE(learning->nextDueText(), QStringLiteral("Next card due tomorrow."));
 
             const Json deck = stored(*state, "review");
-            QCOMPARE(deck["cards"].size(), 1u);
+            QCOMPARE(deck["cards"].size(), 2u);
             QCOMPARE(deck["cards"][0]["day"].get<int>(), 2);
             QCOMPARE(deck["cards"][0]["due"].get<std::string>(), std::string("2026-12-18"));
+            QCOMPARE(deck["cards"][1]["due"].get<std::string>(), std::string("2026-12-19"));
             // Which option was chosen is not stored anywhere.
-            QCOMPARE(deck["cards"][0].size(), 5u);
+            for (const auto& [key, value] : deck["cards"][0].items())
+                QVERIFY2(key != "option" && key != "picked" && key != "text", key.c_str());
+            QCOMPARE(stored(*state, "reviewlog").size(), 2u);
             QCOMPARE(stored(*state, "activity").dump(), std::string(R"(["2026-12-17"])"));
         }
         now = kMorning + 14 * 3'600'000LL - 1;  // 23:59:59.999 the same evening
@@ -95,17 +100,20 @@ private slots:
         QCOMPARE(card.value(QStringLiteral("kind")).toString(), QStringLiteral("quiz"));
         QCOMPARE(card.value(QStringLiteral("day")).toLongLong(), 2);
         QCOMPARE(card.value(QStringLiteral("index")).toInt(), 0);
-        QCOMPARE(card.value(QStringLiteral("box")).toInt(), 1);
+        QCOMPARE(card.value(QStringLiteral("misses")).toInt(), 1);
         QVERIFY(card.value(QStringLiteral("quiz")).value<quorvel::QuizRef>().q() != QString());
 
         learning->answerQuiz(2, 0, true);
         QCOMPARE(learning->dueCount(), 0);
-        QCOMPARE(learning->boxCounts(), (QVariantList{0, 1, 0, 0, 0}));
-        QCOMPARE(learning->nextDueText(), QStringLiteral("Next card due in 3 days, on 21 December."));
+        QCOMPARE(learning->nextDueText(), QStringLiteral("Next card due tomorrow."));
         QCOMPARE(learning->streak(), 2);
+        // The log has the answer: the local day, right, one day after the last, a due card.
+        const Json log = stored(*state, "reviewlog");
+        QCOMPARE(log.size(), 3u);
+        QCOMPARE(log[2].dump(), Json::array({"2026-12-18", "quiz", 2, log[0][3], 1, 1, 1}).dump());
     }
 
-    void aFillCheckedWrongEntersTheDeck()
+    void aFillCheckedEntersTheDeck()
     {
         QTemporaryDir dir;
         std::int64_t now = kMorning;
@@ -170,6 +178,95 @@ private slots:
         QCOMPARE(stored(*state, "activity").dump(), std::string(R"(["2026-12-17","2026-12-18","2026-12-19"])"));
         now += 2 * kDay;  // a day without anything ends it
         QCOMPARE(state->learning()->streak(), 0);
+    }
+
+    void theDailyLimitHoldsBackTheRestUntilReviewMore()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        std::int64_t now = kMorning;
+        {
+            auto state = loaded(path, &now);
+            auto* learning = state->learning();
+            QCOMPARE(learning->dailyLimit(), 20);
+            learning->setDailyLimit(3);
+            for (int day = 1; day <= 8; ++day)
+                learning->answerQuiz(day, 0, false);
+            state->store()->flush();
+        }
+        now += kDay;
+        auto state = loaded(path, &now);
+        auto* learning = state->learning();
+        QCOMPARE(learning->dailyLimit(), 3);  // stored
+        QCOMPARE(learning->dueTotal(), 8);
+        QCOMPARE(learning->dueCount(), 3);
+        const QVariantList first = learning->dueCards();
+        QCOMPARE(first.size(), 3);
+        for (const QVariant& c : first)
+            learning->answerQuiz(c.toMap().value(QStringLiteral("day")).toLongLong(), 0, true);
+        QCOMPARE(learning->dueCount(), 0);
+        QCOMPARE(learning->dueTotal(), 5);
+        // Answering in the practice tab a card already answered today is no due review.
+        learning->answerQuiz(first.front().toMap().value(QStringLiteral("day")).toLongLong(), 0, true);
+        QCOMPARE(learning->dueCount(), 0);
+        learning->reviewMore();
+        QCOMPARE(learning->dueCount(), 3);
+        QCOMPARE(learning->dueCards().front().toMap().value(QStringLiteral("day")).toLongLong(), 4);
+        // The next day starts with the limit alone again.
+        now += kDay;
+        learning->refresh();
+        QCOMPARE(learning->dueCount(), 3);
+        QCOMPARE(learning->dueTotal(), 5);
+    }
+
+    void aCardMissedEightTimesKeepsSlipping()
+    {
+        QTemporaryDir dir;
+        std::int64_t now = kMorning;
+        auto state = loaded(dir.filePath(QStringLiteral("store.json")), &now);
+        auto* learning = state->learning();
+        for (int i = 0; i < 7; ++i) {
+            learning->answerQuiz(2, 0, false);
+            now += kDay;
+        }
+        QCOMPARE(learning->slippingCount(), 0);
+        learning->answerQuiz(2, 0, false);
+        QCOMPARE(learning->slippingCount(), 1);
+        QVERIFY(learning->keepsSlipping(QStringLiteral("quiz"), 2, 0));
+        const QVariantMap card = learning->slippingCards().front().toMap();
+        QCOMPARE(card.value(QStringLiteral("day")).toLongLong(), 2);
+        QCOMPARE(card.value(QStringLiteral("misses")).toInt(), 8);
+        QVERIFY(!card.value(QStringLiteral("question")).toString().isEmpty());
+        QVERIFY(card.value(QStringLiteral("section")).toInt() >= 0);
+        QVERIFY(!card.value(QStringLiteral("sectionTitle")).toString().isEmpty());
+    }
+
+    void fiveBoxCardsStoredEarlierAreReviewedAsBefore()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        std::int64_t now = kMorning;
+        std::string digest;
+        {
+            auto state = loaded(path, &now);
+            state->learning()->answerQuiz(2, 0, false);
+            digest = stored(*state, "review")["cards"][0]["digest"].get<std::string>();
+        }
+        // The store as the five-box deck left it: one card in box 3 due today, one in box 1 overdue.
+        const Json old{{"cards", Json::array({Json{{"day", 2}, {"kind", "quiz"}, {"digest", digest}, {"box", 3}, {"due", "2026-12-17"}},
+                                              Json{{"day", 9}, {"kind", "quiz"}, {"digest", "00000000000000ff"}, {"box", 1}, {"due", "2026-12-01"}}})}};
+        const QString oldPath = dir.filePath(QStringLiteral("old.json"));
+        QFile f(oldPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(Json{{"quorvel.review", old.dump()}}.dump()));
+        f.close();
+        auto state = loaded(oldPath, &now);
+        QCOMPARE(state->learning()->deckSize(), 1);  // the second card's question is not in the course
+        QCOMPARE(state->learning()->dueCount(), 1);
+        state->learning()->answerQuiz(2, 0, true);
+        const Json deck = stored(*state, "review");
+        QCOMPARE(deck["cards"][0]["reps"].get<int>(), 4);
+        QVERIFY(deck["cards"][0]["s"].get<double>() > 7.0);  // box 3 knew it for a week; now longer
     }
 
     void aDamagedStoredDeckIsAnEmptyDeck()

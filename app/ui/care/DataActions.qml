@@ -6,15 +6,17 @@ import QtQuick.Dialogs
 import QuorvelPath
 
 // What the learner can do with their stored progress: restore a backup, export it to a file,
-// import it from one. The menu that offers these calls the three functions.
+// import it from one, start the course over. The menu that offers these calls the functions.
 Item {
     id: root
     required property AppState appState
     readonly property alias restoreDialog: restoreDialog
+    readonly property alias startOverDialog: confirmStartOver
 
     function restoreBackup() { restoreDialog.open() }
     function exportProgress() { exportDialog.open() }
     function importProgress() { importDialog.open() }
+    function startOver() { confirmStartOver.open() }
 
     function say(text) { Messages.show(text, 4000) }
 
@@ -25,6 +27,7 @@ Item {
         onExported: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The progress could not be exported"), message)
         onImportChecked: (ok, message) => ok ? confirmImport.open() : problem.show(qsTr("The file could not be imported"), message + " " + qsTr("Your progress is unchanged."))
         onImported: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The file could not be imported"), message)
+        onStartedOver: (ok, message) => ok ? root.say(message) : problem.show(qsTr("The course could not be started over"), message)
     }
 
     RestoreDialog {
@@ -75,6 +78,15 @@ Item {
         rejectText: qsTr("Cancel")
         onAccepted: care.confirmImport()
         onRejected: care.cancelImport()
+    }
+    MessageDialog {
+        id: confirmStartOver
+        objectName: "confirmStartOver"
+        title: qsTr("Start the course over?")
+        message: qsTr("Every day's completed mark, quiz scores, solved tasks, code drafts, review cards and activity are cleared, and you begin again at the first day. A backup of everything is made first: \u201cRestore from a backup\u2026\u201d brings it back.")
+        acceptText: qsTr("Start over")
+        rejectText: qsTr("Cancel")
+        onAccepted: care.startOver()
     }
     MessageDialog {
         id: problem

@@ -13,6 +13,16 @@ Item {
     readonly property bool wide: width >= 900
     // The pages pushed over home are loaded when first opened: none is on the first screen.
     readonly property url dayPage: Qt.resolvedUrl("DayPage.qml")
+
+    // Back from a page over the home screen to the lesson of `day` at `section`.
+    function openLesson(day, section) {
+        if (uiState)
+            uiState.requestPlace(day, 0, section)
+        appState.select(day)
+        stack.pop(null)
+        if (!wide)
+            stack.push(dayPage, { appState: appState, uiState: uiState })
+    }
     // The search button of the list's header was pressed.
     signal searchRequested()
 
@@ -36,7 +46,9 @@ Item {
         openAction: home.wide ? null : function() { home.stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState }) }
         onSearchRequested: home.searchRequested()
         openReview: function() { home.stack.push(Qt.resolvedUrl("../learn/ReviewPage.qml"), { appState: home.appState }) }
-        openOverview: function() { home.stack.push(Qt.resolvedUrl("../learn/OverviewPage.qml"), { appState: home.appState }) }
+        openOverview: function() {
+            home.stack.push(Qt.resolvedUrl("../learn/OverviewPage.qml"), { appState: home.appState, openLesson: home.openLesson })
+        }
     }
     Rectangle {
         visible: home.wide

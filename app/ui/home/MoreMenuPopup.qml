@@ -49,6 +49,12 @@ Menu {
         enabled: menu.button.appState?.hasStore ?? false
         onTriggered: menu.button.actions().importProgress()
     }
+    MenuItem {
+        objectName: "startOverMenuItem"
+        text: qsTr("Start the course over…")
+        enabled: menu.button.appState?.hasStore ?? false
+        onTriggered: menu.button.actions().startOver()
+    }
     MenuSeparator {}
     MenuItem {
         objectName: "aboutMenuItem"

@@ -4,18 +4,27 @@ import QtQuick.Controls
 import QuorvelPath
 
 // The learner's progress at a glance, all from what is stored: the streak of active days, days
-// done per level, the best quiz score of each day, tasks solved and the review cards per box.
+// done per level, the best quiz score of each day, tasks solved, and the review schedule's
+// charts: a year of activity, reviews coming up, retention, predicted recall per level, and the
+// questions that keep slipping with a way back to their lesson.
 SubPage {
     id: page
     objectName: "overviewPage"
     required property AppState appState
     readonly property Learning learning: appState?.learning ?? null
     readonly property var figures: learning ? learning.overview(appState.progress) : ({})
+    // Read once when the page opens: the page is made afresh each time it is shown.
+    property var charts: ({})
+    property var slippingCards: []
+    // Opens a day's lesson at a section; given by whoever shows the page.
+    property var openLesson: function(day, section) {}
 
     heading: qsTr("Progress overview")
 
     Component.onCompleted: {
         learning.refresh()
+        charts = learning.charts()
+        slippingCards = learning.slippingCards()
         scroller.forceActiveFocus()
     }
 
@@ -160,52 +169,160 @@ SubPage {
             }
         }
 
-        // Review cards per box
-        Heading { text: qsTr("Cards in review") }
+        // Memory: what the review schedule knows, drawn
+        Heading { text: qsTr("Activity") }
+        ActivityHeatmap {
+            width: parent.width
+            counts: page.charts.activity ?? []
+            first: page.charts.first ?? ""
+            firstWeekday: page.charts.firstWeekday ?? 1
+        }
+        // Which shade means what; the chart's text equivalent already says the figures.
+        Row {
+            spacing: 4
+            Accessible.ignored: true
+            Text {
+                text: qsTr("Less")
+                color: TokensX.t.textMuted
+                font.pixelSize: 11
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Repeater {
+                model: [0, 1, 2, 3, 4]
+                Rectangle {
+                    required property int modelData
+                    width: 11
+                    height: 11
+                    radius: 2
+                    color: modelData === 0 ? TokensX.t.accentSoft : Qt.alpha(TokensX.t.accent, [0, 0.35, 0.55, 0.78, 1][modelData])
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            Text {
+                text: qsTr("More") + "  \u00b7  " + qsTr("answers per day, a column per week, Monday on top")
+                color: TokensX.t.textMuted
+                font.pixelSize: 11
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Heading { text: qsTr("Reviews coming up") }
         Text {
             visible: page.learning.deckSize === 0
-            text: qsTr("No cards: questions you miss come back here for review.")
+            width: parent.width
+            text: qsTr("No cards yet: every quiz question and fill-in you answer comes back here for review.")
             color: TokensX.t.textMuted
             font.pixelSize: 13
+            wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Column {
-            id: boxes
+        ForecastBars {
             visible: page.learning.deckSize > 0
             width: parent.width
+            counts: page.charts.forecast ?? []
+        }
+
+        Heading { text: qsTr("How well you remember") }
+        Column {
+            id: memory
+            width: parent.width
             spacing: 8
+            readonly property int answered: page.charts.retentionAnswered ?? 0
+            readonly property int rightCount: page.charts.retentionRight ?? 0
+            Text {
+                objectName: "retentionLine"
+                width: parent.width
+                text: memory.answered === 0
+                      ? qsTr("Last 30 days: no due reviews yet.")
+                      : qsTr("Last 30 days: %1% of due reviews right (%2 of %3).")
+                            .arg(Math.round(100 * memory.rightCount / memory.answered)).arg(memory.rightCount).arg(memory.answered)
+                color: TokensX.t.textBody
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Meter {
+                visible: memory.answered > 0
+                width: Math.min(parent.width, 400)
+                fraction: memory.answered > 0 ? memory.rightCount / memory.answered : 0
+                fill: TokensX.t.success
+            }
+            Text {
+                width: parent.width
+                topPadding: 6
+                text: qsTr("Predicted recall today, per level")
+                color: TokensX.t.textMuted
+                font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Repeater {
-                model: 5
+                model: page.charts.recall ?? []
                 Row {
-                    id: boxRow
-                    required property int index
-                    readonly property int count: page.learning.boxCounts[index] ?? 0
-                    readonly property int interval: [1, 3, 7, 16, 35][index]
-                    objectName: "box" + (index + 1)
+                    id: recallRow
+                    required property var modelData
+                    readonly property string amount: modelData.cards > 0 ? Math.round(100 * modelData.recall) + "%" : qsTr("no cards")
+                    objectName: "recall" + modelData.level
                     spacing: 12
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: label.text + ": " + countText.text
+                    Accessible.name: modelData.cards > 0
+                        ? qsTr("%1: %2 predicted recall over %3 cards").arg(modelData.level).arg(amount).arg(modelData.cards)
+                        : qsTr("%1: no cards yet").arg(modelData.level)
                     Text {
-                        id: label
-                        width: 200
-                        text: boxRow.interval === 1 ? qsTr("Box %1 (again after 1 day)").arg(boxRow.index + 1)
-                                                    : qsTr("Box %1 (again after %2 days)").arg(boxRow.index + 1).arg(boxRow.interval)
+                        width: 130
+                        text: recallRow.modelData.level
                         color: TokensX.t.textBody
                         font.pixelSize: 14
+                        elide: Text.ElideRight
                         Accessible.ignored: true
                     }
                     Meter {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(80, boxes.width - 300)
-                        fraction: page.learning.deckSize > 0 ? boxRow.count / page.learning.deckSize : 0
+                        width: Math.max(80, memory.width - 220)
+                        fraction: recallRow.modelData.recall
+                        fill: recallRow.modelData.recall >= 0.85 ? TokensX.t.success : TokensX.t.amber
                     }
                     Text {
-                        id: countText
-                        text: boxRow.count === 1 ? qsTr("1 card") : qsTr("%1 cards").arg(boxRow.count)
+                        text: recallRow.amount
                         color: TokensX.t.textMuted
                         font.pixelSize: 13
                         Accessible.ignored: true
+                    }
+                }
+            }
+        }
+
+        // Questions that keep slipping, each with the lesson section that teaches it
+        Heading {
+            visible: slipping.count > 0
+            text: qsTr("Keeps slipping")
+        }
+        Column {
+            width: parent.width
+            spacing: 6
+            Repeater {
+                id: slipping
+                model: page.slippingCards
+                Column {
+                    id: slip
+                    required property var modelData
+                    width: parent.width
+                    spacing: 2
+                    InlineText {
+                        width: parent.width
+                        source: slip.modelData.question
+                        color: TokensX.t.textBody
+                        font.pixelSize: 14
+                    }
+                    TextButton {
+                        objectName: "slippingLink"
+                        text: slip.modelData.sectionTitle !== ""
+                              ? qsTr("Day %1: %2").arg(slip.modelData.day).arg(slip.modelData.sectionTitle)
+                              : qsTr("Day %1: %2").arg(slip.modelData.day).arg(slip.modelData.dayTitle)
+                        iconName: "menu_book"
+                        onClicked: page.openLesson(slip.modelData.day, slip.modelData.section)
                     }
                 }
             }

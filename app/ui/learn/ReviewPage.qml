@@ -1,32 +1,41 @@
 import QtQuick
 import QuorvelPath
 
-// The cards due today, one at a time, asked as the practice tab asks them; then what is due next.
-// The list is taken when the page opens, so a card answered here does not come back today.
+// The cards to review today, one at a time, asked as the practice tab asks them; then what is
+// due next. The session (C++) decides which card is shown and records each answer once; every
+// card is a fresh item, so nothing of the previous card's answer stays on screen.
 SubPage {
     id: page
     objectName: "reviewPage"
     required property AppState appState
     readonly property Learning learning: appState?.learning ?? null
 
-    property var cards: []
-    property int at: 0
-    property bool answered: false
-    readonly property var current: at < cards.length ? cards[at] : null
-    readonly property bool finished: at >= cards.length
-
     heading: qsTr("Review")
 
-    function next() {
-        answered = false
-        at = at + 1
-        content.forceActiveFocus()
+    ReviewSession {
+        id: session
+        appState: page.appState
+    }
+    readonly property alias session: session
+
+    // The card shown: a QuizCard or a FillCard, null once the pass is finished.
+    function shownCard() {
+        const holder = cards.count > 0 ? cards.itemAt(0) : null
+        return holder ? holder.item : null
+    }
+
+    // Puts the keyboard on the card just shown: its first option or its answer field.
+    function focusCard() {
+        const card = shownCard()
+        if (card)
+            card.takeFocus()
+        else
+            content.forceActiveFocus()
     }
 
     Component.onCompleted: {
-        learning.refresh()
-        cards = learning.dueCards()
-        content.forceActiveFocus()
+        session.start()
+        focusCard()
     }
 
     PageColumn {
@@ -37,11 +46,11 @@ SubPage {
 
         Text {
             objectName: "reviewPosition"
-            visible: !page.finished
+            visible: !session.finished
             width: parent.width
-            text: page.current
-                  ? qsTr("Card %1 of %2 · Day %3: %4").arg(page.at + 1).arg(page.cards.length)
-                        .arg(page.current.day).arg(page.current.dayTitle)
+            text: !session.finished
+                  ? qsTr("Card %1 of %2 · Day %3: %4").arg(session.position + 1).arg(session.count)
+                        .arg(session.current.day).arg(session.current.dayTitle)
                   : ""
             color: TokensX.t.textMuted
             font.pixelSize: 13
@@ -50,80 +59,153 @@ SubPage {
             Accessible.name: text
         }
 
-        Loader {
-            id: cardLoader
-            objectName: "reviewCardLoader"
+        // One card at a time; a new position makes a new item, which keeps its card.
+        Repeater {
+            id: cards
+            model: session.finished ? [] : [session.current]
+            delegate: Item {
+                id: shown
+                required property var modelData
+                readonly property alias item: loader.item
+                width: cards.parent ? cards.parent.width : 0
+                implicitHeight: loader.implicitHeight
+                height: implicitHeight
+                Loader {
+                    id: loader
+                    objectName: "reviewCardLoader"
+                    width: parent.width
+                    sourceComponent: shown.modelData.kind === "quiz" ? quizCard : fillCard
+                }
+                Component {
+                    id: quizCard
+                    QuizCard {
+                        objectName: "reviewQuizCard"
+                        width: shown.width
+                        n: session.position + 1
+                        quiz: shown.modelData.quiz
+                        picked: session.picked
+                        onPick: option => {
+                            session.pick(option)
+                            nextButton.forceActiveFocus()
+                        }
+                        function takeFocus() {
+                            const first = nextItemInFocusChain(true)
+                            if (first)
+                                first.forceActiveFocus()
+                        }
+                    }
+                }
+                Component {
+                    id: fillCard
+                    FillCard {
+                        id: fill
+                        objectName: "reviewFillCard"
+                        width: shown.width
+                        n: session.position + 1
+                        fill: shown.modelData.fill
+                        // Hints only: the session records the answer.
+                        learning: page.learning
+                        onChecked: session.check(fill.answer.text)
+                        function takeFocus() { fill.answer.forceActiveFocus() }
+                    }
+                }
+            }
+            onItemAdded: Qt.callLater(page.focusCard)
+        }
+
+        Text {
+            objectName: "slippingNote"
+            visible: !session.finished && page.learning
+                     && page.learning.keepsSlipping(session.current.kind, session.current.day, session.current.index)
             width: parent.width
-            active: !page.finished
-            visible: active
-            // A fresh card per position, so nothing of the previous answer stays.
-            sourceComponent: page.current === null ? null
-                           : page.current.kind === "quiz" ? quizCard : fillCard
+            text: qsTr("This one keeps slipping. The lesson of day %1 explains it again.").arg(session.current.day ?? "")
+            color: TokensX.t.amber
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         FilledButton {
+            id: nextButton
             objectName: "nextCardButton"
-            visible: page.answered && !page.finished
-            text: page.at + 1 < page.cards.length ? qsTr("Next card") : qsTr("Finish")
+            visible: session.answered && !session.finished
+            text: session.position + 1 < session.count ? qsTr("Next card") : qsTr("Finish")
             iconName: "arrow_forward"
-            onClicked: page.next()
+            onClicked: {
+                session.next()
+                if (session.finished)
+                    doneColumn.takeFocus()
+            }
         }
 
         Column {
+            id: doneColumn
             objectName: "reviewDone"
-            visible: page.finished
+            visible: session.finished
             width: parent.width
             spacing: 8
+            function takeFocus() {
+                if (moreButton.visible)
+                    moreButton.forceActiveFocus()
+                else
+                    backButton.forceActiveFocus()
+            }
             Heading {
-                text: page.cards.length > 0 ? qsTr("Review done") : qsTr("Nothing to review")
+                text: session.count > 0 ? qsTr("Review done") : qsTr("Nothing to review")
+            }
+            Text {
+                objectName: "reviewScore"
+                visible: session.count > 0
+                width: parent.width
+                text: qsTr("%1 of %2 remembered.").arg(session.right).arg(session.count)
+                color: TokensX.t.textBody
+                font.pixelSize: 15
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "nextDueLine"
                 width: parent.width
                 // Read again whenever the deck changes.
-                text: page.learning && page.learning.deckSize >= 0 ? page.learning.nextDueText() : ""
+                text: page.learning && page.learning.deckSize >= 0 && session.finished
+                      ? (session.moreDue
+                         ? (page.learning.dueTotal === 1 ? qsTr("1 more card is due today, beyond your daily limit.")
+                            : qsTr("%1 more cards are due today, beyond your daily limit.").arg(page.learning.dueTotal))
+                         : page.learning.nextDueText())
+                      : ""
                 color: TokensX.t.textBody
                 font.pixelSize: 15
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            OutlinedButton {
-                objectName: "reviewBackButton"
-                text: qsTr("Back to the course")
-                iconName: "arrow_back"
-                onClicked: page.back()
+            Row {
+                spacing: 12
+                FilledButton {
+                    id: moreButton
+                    objectName: "reviewMoreButton"
+                    visible: session.moreDue
+                    text: qsTr("Review more")
+                    iconName: "replay"
+                    onClicked: {
+                        session.reviewMore()
+                        page.focusCard()
+                    }
+                }
+                OutlinedButton {
+                    id: backButton
+                    objectName: "reviewBackButton"
+                    text: qsTr("Back to the course")
+                    iconName: "arrow_back"
+                    onClicked: page.back()
+                }
             }
         }
-    }
 
-    Component {
-        id: quizCard
-        QuizCard {
-            objectName: "reviewQuizCard"
-            width: cardLoader.width
-            n: page.at + 1
-            quiz: page.current.quiz
-            onPick: option => {
-                if (picked >= 0)
-                    return
-                picked = option
-                page.learning.answerQuiz(page.current.day, page.current.index, option === quiz.answer)
-                page.answered = true
-            }
-        }
-    }
-    Component {
-        id: fillCard
-        FillCard {
-            objectName: "reviewFillCard"
-            width: cardLoader.width
-            n: page.at + 1
-            fill: page.current.fill
+        ReviewLimit {
+            width: parent.width
             learning: page.learning
-            dayNumber: page.current.day
-            fillIndex: page.current.index
-            onChecked: page.answered = true
         }
     }
 }

@@ -12,8 +12,8 @@ Item {
     required property int n
     required property var fill
 
-    // Where a check is reported: a wrong check before the exercise was solved puts it into the
-    // review deck, and a wrong answer close to an accepted one gets a hint. Optional.
+    // Where a check is reported: each check is a review of the exercise's card (a wrong one only
+    // until it is solved), and a wrong answer close to an accepted one gets a hint. Optional.
     property Learning learning: null
     property int dayNumber: 0
     property int fillIndex: -1

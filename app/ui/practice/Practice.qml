@@ -121,6 +121,23 @@ PageColumn {
         }
     }
 
+    // Started over: the fill-ins show nothing typed or judged.
+    Connections {
+        target: practice.appState
+        function onDayWasReset(day) {
+            if (!practice.day || day !== practice.day.number)
+                return
+            for (let i = 0; i < fills.count; ++i) {
+                const card = fills.itemAt(i)
+                card.answer.text = ""
+                card.result = null
+                card.hint = ""
+                card.solved = false
+                card.showAnswer = false
+            }
+        }
+    }
+
     // Mini project
     Column {
         id: project
@@ -166,5 +183,10 @@ PageColumn {
             appState: practice.appState
             day: practice.day
         }
+    }
+
+    ResetDayButton {
+        appState: practice.appState
+        dayNumber: practice.day ? practice.day.number : 0
     }
 }

@@ -194,6 +194,16 @@ Item {
             }
         }
 
+        TaskHelpRow {
+            objectName: "taskHelpRow"
+            width: content.innerWidth
+            appState: card.appState
+            dayNumber: card.day.number
+            index: card.index
+            taskTitle: card.task.title
+            code: editor.exactText
+        }
+
         Column {
             objectName: "hints"
             visible: card.showHints

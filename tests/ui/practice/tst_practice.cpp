@@ -5,7 +5,9 @@
 #include "state/appstate.h"
 #include "ui/practice/typecheckprocess.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -57,6 +59,8 @@ public:
             return {};
         return QString::fromStdString((*object)[name].get<std::string>());
     }
+
+    Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
     // Sets the clock of a state's review deck to a fixed instant (milliseconds since 1970, UTC),
     // read in UTC.

@@ -24,6 +24,10 @@ Item {
         id: reviewComponent
         ReviewPage {}
     }
+    Component {
+        id: overviewComponent
+        OverviewPage {}
+    }
 
     TestCase {
         id: testCase
@@ -59,8 +63,8 @@ Item {
             practiceSupport.setNow(state, today)
             const page = practiceOn(state)
             mouseClick(fixture.find(fixture.find(page, "quizCard1"), "option1"))  // wrong
-            mouseClick(fixture.find(fixture.find(page, "quizCard0"), "option1"))  // right
-            compare(state.learning.deckSize, 1)
+            mouseClick(fixture.find(fixture.find(page, "quizCard0"), "option1"))  // right: due later
+            compare(state.learning.deckSize, 2)
             compare(state.learning.dueCount, 0)
             verify(state.learning.isInDeck("quiz", 1, 1))
 
@@ -79,25 +83,72 @@ Item {
             compare(next.text, "Finish")
             mouseClick(next)
             verify(fixture.find(review, "reviewDone").visible)
-            compare(fixture.find(review, "nextDueLine").text, "Next card due in 3 days, on 21 December.")
+            compare(fixture.find(review, "nextDueLine").text, "Next card due tomorrow.")
         }
 
-        function test_aFillCheckedWrongBeforeItWasSolvedEntersTheDeck() {
+        function test_aFillEntersTheDeckWithItsFirstRealCheck() {
             const state = fixture.loadedState(root)
             practiceSupport.setNow(state, today)
             const page = practiceOn(state)
             const first = fixture.find(page, "fillCard0")
-            const second = fixture.find(page, "fillCard1")
-            // Right first: a later wrong check does not bring it into the deck.
+            first.answer.text = "   "
+            first.check()
+            verify(!state.learning.isInDeck("fill", 1, 0))  // an empty check is no attempt
             first.answer.text = "foo()"
             first.check()
-            first.answer.text = "baz()"
-            first.check()
-            verify(!state.learning.isInDeck("fill", 1, 0))
-            // Wrong first: it is in the deck.
-            second.answer.text = "z"
-            second.check()
-            verify(state.learning.isInDeck("fill", 1, 1))
+            verify(state.learning.isInDeck("fill", 1, 0))
+        }
+
+        // Two quiz cards, then two fill-in cards: each card starts with nothing picked, typed or
+        // judged, offers no way on until it is answered, records its own answer, and has the
+        // keyboard on it.
+        function test_cardsOfOneKindInARowStartAfresh() {
+            const path = practiceSupport.newStorePath()
+            const state = fixture.loadedState(root, path)
+            practiceSupport.setNow(state, today)
+            const page = practiceOn(state)
+            mouseClick(fixture.find(fixture.find(page, "quizCard0"), "option0"))  // wrong
+            mouseClick(fixture.find(fixture.find(page, "quizCard1"), "option1"))  // wrong
+            for (const name of ["fillCard0", "fillCard1"]) {
+                const fill = fixture.find(page, name)
+                fill.answer.text = "zzz"
+                fill.check()
+            }
+
+            const again = fixture.loadedState(root, path)
+            practiceSupport.setNow(again, tomorrow)
+            const review = openReview(again)
+            const next = fixture.find(review, "nextCardButton")
+            const answers = [{ option: 1 }, { option: 1 }, { text: "foo()" }, { text: "y" }]
+            for (let i = 0; i < 4; ++i) {
+                const card = fixture.find(review, "reviewCardLoader").item
+                verify(card !== null, "card " + (i + 1) + " is shown")
+                compare(fixture.find(review, "reviewPosition").text.indexOf("Card " + (i + 1) + " of 4"), 0)
+                verify(!next.visible, "no way on before card " + (i + 1) + " is answered")
+                if (answers[i].option !== undefined) {
+                    compare(card.objectName, "reviewQuizCard")
+                    compare(card.picked, -1)
+                    verify(!fixture.find(card, "verdict").visible)
+                    for (let o = 0; o < card.quiz.options.length; ++o)
+                        compare(fixture.find(card, "option" + o).verdict, "")
+                    tryVerify(() => fixture.find(card, "option0").activeFocus, 2000, "the first option has the keyboard")
+                    mouseClick(fixture.find(card, "option" + answers[i].option))
+                } else {
+                    compare(card.objectName, "reviewFillCard")
+                    compare(card.answer.text, "")
+                    verify(!fixture.find(card, "verdictBox").visible)
+                    tryVerify(() => card.answer.activeFocus, 2000, "the field has the keyboard")
+                    keyClick(Qt.Key_Tab)  // Tab goes on within the card, to Check
+                    verify(fixture.find(card, "checkButton").activeFocus)
+                    card.answer.text = answers[i].text
+                    mouseClick(fixture.find(card, "checkButton"))
+                }
+                compare(again.learning.dueTotal, 3 - i, "card " + (i + 1) + "'s answer is recorded")
+                verify(next.visible)
+                mouseClick(next)
+            }
+            verify(fixture.find(review, "reviewDone").visible)
+            compare(fixture.find(review, "reviewScore").text, "3 of 4 remembered.")
         }
 
         function test_aNearMissSaysWhatIsOff() {
@@ -111,6 +162,36 @@ Item {
             card.answer.text = "qux()"
             mouseClick(fixture.find(card, "checkButton"))
             compare(fixture.find(card, "verdictText").text, "Not yet. Check the lesson and try again.")
+        }
+
+        // The overview draws the schedule's figures, and says each chart in words.
+        function test_overviewChartsAndTheirTextEquivalents() {
+            const state = fixture.loadedState(root)
+            for (let i = 0; i < 8; ++i) {  // missed on 8 days in a row, due each time: keeps slipping
+                practiceSupport.setNow(state, today - (7 - i) * 86400000)
+                state.learning.answerQuiz(1, 0, false)
+            }
+            state.learning.answerQuiz(1, 1, true)
+            const stack = createTemporaryObject(stackComponent, root)
+            stack.push(homeComponent)
+            let opened = null
+            stack.push(overviewComponent, { appState: state, openLesson: (day, section) => opened = [day, section] })
+            tryCompare(stack, "busy", false)
+            const page = stack.currentItem
+            waitForRendering(page)
+            const heat = fixture.find(page, "activityHeatmap")
+            compare(heat.Accessible.role, Accessible.Chart)
+            compare(heat.Accessible.description, "Active on 8 of the last 365 days, 9 answers in all; most in one day: 2.")
+            const bars = fixture.find(page, "forecastBars")
+            compare(bars.counts.length, 14)
+            compare(bars.Accessible.name, "Reviews due in the next 14 days")
+            verify(bars.Accessible.description.indexOf("Tomorrow: 1") >= 0, bars.Accessible.description)
+            compare(fixture.find(page, "retentionLine").text, "Last 30 days: 0% of due reviews right (0 of 7).")
+            compare(fixture.find(page, "recallBeginner").Accessible.name.indexOf("Beginner: "), 0)
+            const link = fixture.find(page, "slippingLink")
+            compare(link.text, "Day 1: H")
+            mouseClick(link)
+            compare(opened, [1, 0])
         }
 
         function test_withNothingDueThePageSaysSo() {
