@@ -20,17 +20,14 @@ Item {
         exportDialog.selectedFile = exportDialog.currentFolder + "/quorvel-path-progress.json"
         dress()
         exportDialog.open()
-        Qt.callLater(root.dressOpened)
     }
     function importProgress() {
         importDialog.currentFolder = care.startFolder()
         dress()
         importDialog.open()
-        Qt.callLater(root.dressOpened)
     }
     // The toolkit's own file dialog stands in the window's overlay, outside the application's
-    // item: it takes the application's colours from the overlay, and sentence-case labels from
-    // its own font (the style writes button labels in capitals).
+    // item: it takes the application's colours from the overlay.
     function dress() {
         const overlay = root.Overlay.overlay
         if (!overlay)
@@ -41,17 +38,6 @@ Item {
         overlay.Material.background = TokensX.t.surface
         overlay.Material.foreground = TokensX.t.textBody
     }
-    function dressOpened() {
-        const overlay = root.Overlay.overlay
-        if (!overlay)
-            return
-        for (let i = 0; i < overlay.children.length; ++i) {
-            const item = overlay.children[i]
-            if (item.visible && item.font !== undefined && item.font.capitalization !== Font.MixedCase)
-                item.font.capitalization = Font.MixedCase
-        }
-    }
-
     function say(text) { Messages.show(text, 4000) }
 
     DataCare {
@@ -84,8 +70,7 @@ Item {
         }
     }
 
-    // The toolkit's own dialogs where the desktop offers none, in the application's colours and
-    // with sentence-case labels.
+    // The toolkit's own dialogs where the desktop offers none, in the application's colours.
     FileDialog {
         id: exportDialog
         objectName: "exportDialog"

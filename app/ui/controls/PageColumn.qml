@@ -58,8 +58,7 @@ ScrollView {
 
     Column {
         id: column
-        // Centred in a wide window, so that the text is not left at one edge.
-        x: Math.max(page.pagePadding, Math.round((page.availableWidth - width) / 2))
+        x: page.pagePadding
         width: Math.max(0, Math.min(page.maxWidth, page.availableWidth - 2 * page.pagePadding))
         spacing: 16
         topPadding: page.pagePadding

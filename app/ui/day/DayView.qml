@@ -19,6 +19,8 @@ Rectangle {
     readonly property Item currentPage: tabs.currentIndex === 0 ? lesson : practiceLoader.item
     // A short view: the bars above and below the page take less of it.
     readonly property bool compact: height < 560
+    // The page on screen is scrolled down (the header collapses).
+    property bool scrolledDown: false
     // Set once the remembered (or requested) place has been taken.
     property bool placed: false
 
@@ -71,6 +73,12 @@ Rectangle {
     }
     // Gives the keyboard focus to the first control inside `item` (or to `item` itself).
     function focusInside(item) {
+        // A fill-in card: its answer field, where the learner answers.
+        const field = findNamed(item, "answerField")
+        if (field) {
+            field.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
         if (item.activeFocusOnTab) {
             item.forceActiveFocus(Qt.TabFocusReason)
             return
@@ -249,12 +257,12 @@ Rectangle {
             DayHeader {
                 id: header
                 width: parent.width
-                // In a short window (a small one, or a large zoom) the header scrolls away with
-                // the page, leaving the tabs.
-                visible: !(view.compact && collapsed)
+                // In a short window (a small one, or a large zoom) the header is one line at the
+                // page's top and goes away once the page is scrolled, leaving the tabs.
+                visible: !(view.compact && view.scrolledDown)
                 day: view.day
                 // Collapsed once the page is scrolled down; expanded again at its top.
-                collapsed: false
+                collapsed: view.compact || view.scrolledDown
                 onTopicChosen: index => {
                     const section = view.uiState ? view.uiState.topicSection(view.day.number, index) : -1
                     view.goTo({ tab: 0, section: section })
@@ -379,8 +387,8 @@ Rectangle {
         if (tab !== tabs.currentIndex)
             return
         if (y > 80)
-            header.collapsed = true
+            view.scrolledDown = true
         else if (y < 4)
-            header.collapsed = false
+            view.scrolledDown = false
     }
 }

@@ -19,12 +19,8 @@ QString InlineMarkup::html(const QString& text, const QString& monoFamily, const
     for (const auto& span : inlinecode::parse(text.toStdString())) {
         const QString piece = QString::fromStdString(span.text).toHtmlEscaped();
         if (span.code) {
-            // A short literal stays on one line ("page.goto('/login')" never breaks at its slash);
-            // a long one may wrap.
-            const bool keepWhole = span.text.size() <= 40;
-            out += QStringLiteral("<span style=\"font-family:'%1'; background-color:%2;%4\">%3</span>")
-                       .arg(monoFamily.toHtmlEscaped(), codeBackground.name(), piece,
-                            keepWhole ? QStringLiteral(" white-space:nowrap;") : QString());
+            out += QStringLiteral("<span style=\"font-family:'%1'; background-color:%2;\">%3</span>")
+                       .arg(monoFamily.toHtmlEscaped(), codeBackground.name(), piece);
         } else {
             out += piece;
         }

@@ -102,7 +102,7 @@ Dialog {
             objectName: "searchStatus"
             Layout.fillWidth: true
             Layout.margins: 12
-            Layout.bottomMargin: 4
+            Layout.bottomMargin: list.visible ? 4 : 14
             color: TokensX.t.textMuted
             font.pixelSize: 12
             text: !results.ready ? qsTr("Preparing the search…")
@@ -118,6 +118,7 @@ Dialog {
             objectName: "suggestionButton"
             visible: results.suggestion !== ""
             Layout.leftMargin: 4
+            Layout.bottomMargin: 8
             text: qsTr("Did you mean “%1”?").arg(results.suggestion)
             onClicked: root.takeSuggestion()
         }

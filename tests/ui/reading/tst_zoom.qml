@@ -104,6 +104,7 @@ Item {
             const view = createTemporaryObject(dayViewComponent, root, { appState: app.appState, uiState: app.uiState, width: 600, height: 400 })
             tryVerify(() => view.placed, 3000)
             const page = view.currentPage
+            verify(page.flickable.height >= 0.6 * view.height, "at the top, the header is one line: page " + page.flickable.height + " of " + view.height)
             page.scrollTo(300)
             tryVerify(() => page.flickable.height >= 0.7 * view.height, 2000, "page " + page.flickable.height + " of " + view.height)
             page.scrollTo(0)
