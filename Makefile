@@ -70,8 +70,11 @@ test-asan: build-asan
 test-fuzz: build-fuzz
 	ctest --preset fuzz -j $(JOBS)
 
+# A release build needs QP_UPDATE_PUBLIC_KEY (in CMAKE_FLAGS or already configured);
+# `make release UNSIGNED=1` builds one without it, which says so in About.
+UNSIGNED ?=
 release: deps
-	cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	cmake --preset release -DQP_UNSIGNED_RELEASE=$(if $(UNSIGNED),ON,OFF) $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 # The Debian package for a system install: optimised, installed under /usr, without the
@@ -82,7 +85,9 @@ package: deps
 	cmake --build build/package -j $(JOBS) --target package
 	@ls build/package/*.deb
 
-bench: deps-test release
+# The benchmarks measure a release build; they need no signing key.
+bench: deps-test
+	$(MAKE) release UNSIGNED=1
 	tools/with-display ctest --preset bench
 
 clean:

@@ -1,6 +1,7 @@
 #include "ui/aboutinfo.h"
 
 #include "buildinfo.h"
+#include "update/endpoint.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -29,6 +30,12 @@ QString AboutInfo::licence()
 bool AboutInfo::selfUpdate()
 {
     return QP_SELF_UPDATE;
+}
+
+bool AboutInfo::unsignedUpdates()
+{
+    const char* key = quorvel_update_public_key();
+    return selfUpdate() && (!key || !*key);
 }
 
 QString AboutInfo::folderOf(const QString& filePath) const

@@ -17,6 +17,7 @@ class AboutInfo : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString licence READ licence CONSTANT)
     Q_PROPERTY(bool selfUpdate READ selfUpdate CONSTANT)
+    Q_PROPERTY(bool unsignedUpdates READ unsignedUpdates CONSTANT)
 public:
     explicit AboutInfo(QObject* parent = nullptr);
     static AboutInfo* create(QQmlEngine*, QJSEngine*);
@@ -28,6 +29,8 @@ public:
     // Whether this build updates itself (the portable folder) or is updated by the system's
     // package manager.
     static bool selfUpdate();
+    // Whether this build updates itself without checking a signature (it has no public key).
+    static bool unsignedUpdates();
 
     // The folder that holds `filePath`, absolute, with the platform's separators.
     Q_INVOKABLE QString folderOf(const QString& filePath) const;

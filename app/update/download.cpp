@@ -4,9 +4,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace quorvel {
+
+qint64 downloadLimit(std::optional<qint64> announced)
+{
+    if (!announced || *announced < 0 || *announced > PackageDownload::kDefaultLimit)
+        return PackageDownload::kDefaultLimit;
+    return *announced + PackageDownload::kLimitMargin;
+}
 
 PackageDownload::PackageDownload(QObject* parent) : QObject(parent) {}
 
@@ -21,15 +32,30 @@ PackageDownload::~PackageDownload()
 void PackageDownload::start(const QUrl& url, const QString& filePath)
 {
     file_.setFileName(filePath);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a failed write is seen, with its reason, at the write that failed.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         // Reported from the event loop, like every other outcome.
         QMetaObject::invokeMethod(this, [this] { finish(Outcome::FileError, file_.errorString()); },
                                   Qt::QueuedConnection);
         return;
     }
     client_ = new QNetworkAccessManager(this);
-    reply_ = client_->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    reply_ = client_->get(request);
     reply_->setReadBufferSize(kReadBufferSize);
+    // Another host or scheme could serve what the package address itself may not (plain http
+    // from elsewhere than this computer, say): only the same scheme and host are followed.
+    connect(reply_, &QNetworkReply::redirected, this, [this, url](const QUrl& target) {
+        if (finished_)
+            return;
+        const QUrl to = url.resolved(target);
+        if (to.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0
+            && to.host().compare(url.host(), Qt::CaseInsensitive) == 0)
+            emit reply_->redirectAllowed();
+        else
+            finish(Outcome::Redirected);
+    });
     connect(reply_, &QNetworkReply::readyRead, this, &PackageDownload::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &PackageDownload::onFinished);
 }
@@ -49,6 +75,10 @@ void PackageDownload::onReadyRead()
     if (contentLength_ < 0) {
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         contentLength_ = length.isValid() ? length.toLongLong() : -1;
+        if (contentLength_ > limit_) {
+            finish(Outcome::TooLarge);
+            return;
+        }
     }
     for (;;) {
         // The client holds the body as the blocks it read from the connection, usually one at a
@@ -60,10 +90,12 @@ void PackageDownload::onReadyRead()
         const qint64 n = block.size();
         if (n <= 0)
             break;
-        if (file_.write(block.constData(), n) != n) {
-            finish(Outcome::FileError, file_.errorString());
+        if (received_ + n > limit_) {
+            finish(Outcome::TooLarge);
             return;
         }
+        if (!write(block))
+            return;
         received_ += n;
     }
     emit progress(received_, contentLength_);
@@ -97,6 +129,22 @@ void PackageDownload::onFinished()
         return;
     }
     finish(Outcome::Done);
+}
+
+bool PackageDownload::write(const QByteArray& block)
+{
+    errno = 0;
+    if (file_.write(block) == block.size())
+        return true;
+#ifdef Q_OS_WIN
+    // No errno there: a disk with less room left than the block is full.
+    const QStorageInfo disk(QFileInfo(file_).absolutePath());
+    const bool full = disk.isValid() && disk.bytesAvailable() < block.size();
+#else
+    const bool full = errno == ENOSPC || errno == EDQUOT;
+#endif
+    finish(full ? Outcome::DiskFull : Outcome::FileError, file_.errorString());
+    return false;
 }
 
 void PackageDownload::finish(Outcome outcome, QString message)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -186,11 +187,17 @@ public:
     bool null() { return scalar(); }
     bool boolean(bool) { return scalar(); }
     bool number_integer(Sax::number_integer_t) { return scalar(); }
-    bool number_unsigned(Sax::number_unsigned_t) { return scalar(); }
+    bool number_unsigned(Sax::number_unsigned_t value)
+    {
+        if (depth_ == 1 && sizeNamed_ && value <= Sax::number_unsigned_t(std::numeric_limits<std::int64_t>::max()))
+            size_ = static_cast<std::int64_t>(value);
+        return scalar();
+    }
     bool number_float(Sax::number_float_t, const Sax::string_t&) { return scalar(); }
     bool binary(Sax::binary_t&) { return scalar(); }
     bool string(Sax::string_t& value)
     {
+        sizeNamed_ = false;
         if (depth_ == 1 && slot_)
             members_[*slot_].emplace(std::move(value));
         slot_.reset();
@@ -221,8 +228,14 @@ public:
     bool key(Sax::string_t& name)
     {
         slot_.reset();
+        sizeNamed_ = false;
         if (depth_ != 1)
             return true;
+        if (name == "size") {
+            sizeNamed_ = true;
+            size_.reset();  // the last "size" counts, and only when it is a count of bytes
+            return true;
+        }
         for (std::size_t i = 0; i < kManifestKeys.size(); ++i) {
             if (name == kManifestKeys[i])
                 slot_ = i;
@@ -240,6 +253,8 @@ public:
             if (members_[i])
                 j[kManifestKeys[i]] = *members_[i] ? Json(**members_[i]) : Json();
         }
+        if (size_)
+            j["size"] = *size_;
         return j;
     }
 
@@ -250,6 +265,7 @@ private:
         if (depth_ == 1 && slot_)
             members_[*slot_].emplace();
         slot_.reset();
+        sizeNamed_ = false;
         return true;
     }
     void container()
@@ -261,6 +277,8 @@ private:
     std::size_t depth_ = 0;
     bool topIsObject_ = false;
     std::optional<std::size_t> slot_;
+    bool sizeNamed_ = false;
+    std::optional<std::int64_t> size_;
     // Per member: absent, present but not a string (an empty inner value), or its string.
     std::array<std::optional<std::optional<std::string>>, 5> members_{};
 };
@@ -305,6 +323,8 @@ std::optional<UpdateInfo> UpdateInfo::fromJson(const Json& j)
         info.storeUrl = *store;
     if (const std::string* notes = stringAt(j, "notes"))
         info.notes = *notes;
+    if (const auto it = j.find("size"); it != j.end() && it->is_number_integer() && it->get<std::int64_t>() >= 0)
+        info.size = it->get<std::int64_t>();
     return info;
 }
 

@@ -40,9 +40,10 @@ std::string_view withoutBuild(std::string_view version);
 bool isAcceptablePackageUrl(std::string_view url);
 
 // Decodes a manifest body in one linear pass without building the document: the text must be
-// one complete JSON value in valid UTF-8. Of a top-level object only the five members that the
-// manifest defines are kept, each as its string, or as null when it holds any other value
-// (fromJson treats both alike); the last of repeated members counts. Nested values are skipped
+// one complete JSON value in valid UTF-8. Of a top-level object only the five text members that
+// the manifest defines are kept, each as its string, or as null when it holds any other value
+// (fromJson treats both alike), and "size" when it is a whole number from 0 to 2^63-1; the last
+// of repeated members counts. Nested values are skipped
 // however many members or levels they have. A top level other than an object gives null.
 // Throws std::runtime_error when the text is not JSON.
 Json decodeManifest(std::string_view text);
@@ -54,6 +55,7 @@ struct UpdateInfo {
     std::string sha256;                   // 64 hexadecimal digits, lower case
     std::string notes;                    // empty when the manifest has none
     std::optional<std::string> storeUrl;  // begins with "ms-windows-store:"
+    std::optional<std::int64_t> size;     // the package's size in bytes, when announced
 
     // Yields nothing when a required key breaks its rule; an unusable optional key only drops
     // that field. Throws std::out_of_range where parseVersion does.

@@ -13,11 +13,14 @@ public:
 
     // install.sh, started as: sh install.sh <pid> <src> <dst> <exe>. It appends everything it
     // prints to install.log beside <src>, waits at most 30 seconds for <pid> to end, backs up
-    // <dst> into "backup" beside <src>, copies everything in <src> into <dst> and starts <exe>
-    // in a session of its own. When the backup or the copy fails, it removes what the package
-    // added, puts every old file back, writes the reason on one line to install.status beside
-    // <src> and starts the old <exe>: the new program starts only after a complete copy. The
-    // four values arrive as arguments and are never part of the script's text.
+    // <dst> into "backup" beside <src>, puts everything in <src> into <dst> (each file copied
+    // under a temporary name and renamed into place, never rewritten in place), runs
+    // "<exe> --version" and, when that succeeds, drops the backup and starts <exe> in a session
+    // of its own. When the backup, the copy or that run fails, it removes what the package added,
+    // puts back every old file that differs, writes the reason on one line to install.status
+    // beside <src> and starts the old <exe>; the reason says that old files are missing only when
+    // one really could not be put back. The four values arrive as arguments and are never part of
+    // the script's text.
     QString scriptName() const override;
     QByteArray scriptText() const override;
 

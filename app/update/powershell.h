@@ -27,9 +27,11 @@ QString expandCommand(const QString& archive, const QString& folder);
 QStringList commandArguments(const QString& command);
 
 // install.ps1, each line ended by a line feed. It waits for the program to end, backs up the
-// app folder into "backup" in the work folder, copies the new files over it and starts the
-// program. When the backup or the copy fails it removes what the package added, puts the old
-// files back, writes the reason to install.status in the work folder and starts the old program.
+// app folder into "backup" in the work folder, puts the new files in (each copied under a
+// temporary name and renamed into place), runs the new program with --version and, when that
+// succeeds, drops the backup and starts the program. When the backup, the copy or that run
+// fails it removes what the package added, puts back the old files that differ, writes the
+// reason to install.status in the work folder and starts the old program.
 // Stops at the first error (-ErrorAction Stop); every path is taken literally.
 QByteArray installScript();
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -92,6 +93,80 @@ QString copyData(archive* in, archive* out, qint64& written, qint64 limit)
     }
 }
 
+QString notAFile(const std::string& name)
+{
+    return QCoreApplication::translate(
+            "quorvel::UpdateSession", "The update package was not unpacked: its entry \"%1\" is not a file, folder or link.")
+        .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+quint64 little(const QByteArray& b, qsizetype at, int bytes)
+{
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The ZIP reader turns every entry that is not a folder or a link into a plain file, so the
+// types are looked up in the central directory itself: the name of the first entry made on Unix
+// whose mode names another type (a FIFO, a device, a socket). Nothing when there is none, or
+// when the directory cannot be found (the reader then reports what is wrong).
+std::optional<std::string> specialEntry(const QString& archivePath)
+{
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    constexpr qint64 kEndRecord = 22;
+    const qint64 tailStart = std::max<qint64>(0, size - (kEndRecord + 0xFFFF));
+    if (!file.seek(tailStart))
+        return std::nullopt;
+    const QByteArray tail = file.read(size - tailStart);
+    const qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || tail.size() - end < kEndRecord)
+        return std::nullopt;
+    quint64 count = little(tail, end + 10, 2);
+    quint64 dirSize = little(tail, end + 12, 4);
+    quint64 dirStart = little(tail, end + 16, 4);
+    if (count == 0xFFFF || dirSize == 0xFFFFFFFF || dirStart == 0xFFFFFFFF) {
+        // ZIP64: a locator right before the end record names the larger end record.
+        if (end < 20 || little(tail, end - 20, 4) != 0x07064b50)
+            return std::nullopt;
+        const quint64 at = little(tail, end - 20 + 8, 8);
+        if (at > quint64(size) || !file.seek(qint64(at)))
+            return std::nullopt;
+        const QByteArray record = file.read(56);
+        if (record.size() < 56 || little(record, 0, 4) != 0x06064b50)
+            return std::nullopt;
+        count = little(record, 32, 8);
+        dirSize = little(record, 40, 8);
+        dirStart = little(record, 48, 8);
+    }
+    constexpr quint64 kMaxDirectory = quint64(64) << 20;
+    if (dirSize > kMaxDirectory || dirStart > quint64(size) || dirSize > quint64(size) - dirStart
+        || !file.seek(qint64(dirStart)))
+        return std::nullopt;
+    const QByteArray dir = file.read(qint64(dirSize));
+    constexpr qsizetype kHeader = 46;
+    qsizetype at = 0;
+    for (quint64 i = 0; i < count && dir.size() - at >= kHeader; ++i) {
+        if (little(dir, at, 4) != 0x02014b50)
+            return std::nullopt;
+        const unsigned madeOn = static_cast<unsigned>(little(dir, at + 4, 2) >> 8);
+        const qsizetype nameLength = qsizetype(little(dir, at + 28, 2));
+        const qsizetype rest = nameLength + qsizetype(little(dir, at + 30, 2)) + qsizetype(little(dir, at + 32, 2));
+        if (dir.size() - at - kHeader < rest)
+            return std::nullopt;
+        const unsigned type = static_cast<unsigned>(little(dir, at + 38, 4) >> 16) & 0170000u;
+        constexpr unsigned kUnix = 3;
+        if (madeOn == kUnix && type != 0 && type != 0100000u && type != 0040000u && type != 0120000u)
+            return std::string(dir.constData() + at + kHeader, static_cast<std::size_t>(nameLength));
+        at += kHeader + rest;
+    }
+    return std::nullopt;
+}
+
 QString unpackInto(const QString& archivePath, const QString& folder, const UnpackLimits& limits);
 
 } // namespace
@@ -135,6 +210,9 @@ QString unpackInto(const QString& archivePath, const QString& folder, const Unpa
     // Writing through links is refused below; the folder's own path is resolved first so that a
     // link among its parents does not count.
     const std::string root = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+
+    if (const auto special = specialEntry(archivePath))
+        return notAFile(normalSeparators(special->c_str()));
 
     std::unique_ptr<archive, ReaderDeleter> in(archive_read_new());
     archive_read_support_format_zip(in.get());

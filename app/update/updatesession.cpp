@@ -1,12 +1,14 @@
 #include "update/updatesession.h"
 
 #include "update/download.h"
+#include "update/workfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -159,7 +161,7 @@ public:
           installer_(session->installer_),
           exit_(session->exit_),
           exe_(session->resolvedExe_),
-          tempFolder_(session->tempFolder_.isEmpty() ? QDir::tempPath() : session->tempFolder_)
+          tempFolder_(session->tempFolder_)
     {
     }
 
@@ -173,9 +175,12 @@ public:
         if (!probe(appFolder))
             return fail(text(updatetext::kCantWrite));
 
-        QTemporaryDir work(QDir(tempFolder_).filePath(QStringLiteral("quorvel_path_updateXXXXXX")));
+        const QString root = tempFolder_.isEmpty() ? privateWorkRoot() : tempFolder_;
+        if (root.isEmpty())
+            return fail(text(updatetext::kNoWorkFolder));
+        QTemporaryDir work(QDir(root).filePath(QLatin1String(kWorkFolderPrefix) + QStringLiteral("XXXXXX")));
         if (!work.isValid())
-            return fail(text(updatetext::kCantWrite));
+            return fail(text(nearlyFull(root) ? updatetext::kDiskFull : updatetext::kNoWorkFolder));
         work.setAutoRemove(false);
         workFolder_ = QDir::toNativeSeparators(work.path());
         package_ = inWork(QStringLiteral("update.zip"));
@@ -201,6 +206,13 @@ private:
         const bool written = file.write("x", 1) == 1 && file.flush();
         file.close();
         return file.remove() && written;
+    }
+
+    // Too little room left on the disk of `folder` for even a small file.
+    static bool nearlyFull(const QString& folder)
+    {
+        const QStorageInfo disk(folder);
+        return disk.isValid() && disk.bytesAvailable() < (qint64(1) << 20);
     }
 
     // A step change: carries on only while the dialog is still there.
@@ -244,11 +256,18 @@ private:
             case PackageDownload::Outcome::HttpStatus:
                 return fail(updatetext::downloadFailed(job->status()));
             case PackageDownload::Outcome::FileError:
-                return fail(text(updatetext::kCantWrite));
+                return fail(text(nearlyFull(workFolder_) ? updatetext::kDiskFull : updatetext::kNoWorkFolder));
+            case PackageDownload::Outcome::DiskFull:
+                return fail(text(updatetext::kDiskFull));
+            case PackageDownload::Outcome::TooLarge:
+                return fail(text(updatetext::kTooLarge));
+            case PackageDownload::Outcome::Redirected:
+                return fail(text(updatetext::kRedirected));
             case PackageDownload::Outcome::NetworkError:
                 return fail(job->message());
             }
         });
+        job->setLimit(downloadLimit(info_.size));
         job->start(QUrl(QString::fromStdString(info_.url)), package_);
     }
 
@@ -271,8 +290,8 @@ private:
             return;
         const QString newFolder = inWork(QStringLiteral("new"));
         installer_->unpack(package_, newFolder, this, [this, newFolder](StepResult r) {
-            if (!r.ok)
-                return fail(r.message);
+            if (!r.ok) // the unpacked files share the work folder's disk
+                return fail(nearlyFull(workFolder_) ? text(updatetext::kDiskFull) : r.message);
             if (!QFileInfo(QDir(newFolder).filePath(QFileInfo(exe_).fileName())).isFile())
                 return fail(text(updatetext::kMissingApp));
             // The package must be the version the manifest announced: an older package served
@@ -295,7 +314,7 @@ private:
         const QByteArray content = installer_->scriptText();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
             || !file.flush())
-            return fail(text(updatetext::kCantWrite));
+            return fail(text(nearlyFull(workFolder_) ? updatetext::kDiskFull : updatetext::kNoWorkFolder));
         file.close();
 
         if (session_)

@@ -84,6 +84,14 @@ inline constexpr char kChecksum[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
 inline constexpr char kMissingApp[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession", "The update package is missing the app.");
 inline constexpr char kWrongVersion[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
     "The package does not match the announced version.");
+inline constexpr char kDiskFull[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "There is not enough free disk space for the update. Free some space and try again.");
+inline constexpr char kNoWorkFolder[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "Can't make a private folder for the update's files. Check that your user's cache folder can be written to.");
+inline constexpr char kTooLarge[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "The download was larger than announced, so it was stopped.");
+inline constexpr char kRedirected[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+    "The download was sent on to another address, so it was stopped.");
 QString downloadFailed(int status);  // Download failed (HTTP <status>)
 } // namespace updatetext
 
@@ -127,7 +135,7 @@ public:
     // The running executable; empty means QCoreApplication::applicationFilePath().
     QString executablePath() const { return executablePath_; }
     void setExecutablePath(const QString& path);
-    // Where work folders are made; empty means the system's temporary folder.
+    // Where work folders are made; empty means privateWorkRoot() (workfolders.h).
     QString tempFolder() const { return tempFolder_; }
     void setTempFolder(const QString& folder);
     // Ends the process once the install script runs. The default flushes the standard streams

@@ -11,8 +11,11 @@
 class TestSupport : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString expectedVersion READ expectedVersion CONSTANT)
+    Q_PROPERTY(bool builtInKeyEmpty READ builtInKeyEmpty CONSTANT)
 public:
     QString expectedVersion() const { return QStringLiteral(QP_EXPECTED_VERSION); }
+    // Whether the build was configured without a signing key.
+    bool builtInKeyEmpty() const { return QByteArray(QP_EXPECTED_PUBLIC_KEY).isEmpty(); }
     // Serves `body` with `status` at a new address ending in /version.json.
     Q_INVOKABLE QString serve(int status, const QString& body)
     {

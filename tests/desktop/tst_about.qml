@@ -91,6 +91,25 @@ Item {
             compare(AboutInfo.folderOf(""), "")
         }
 
+        // A self-updating build without a signing key says so; every other build says nothing.
+        function test_unsignedBuildSaysSo_data() {
+            return [
+                { tag: "unsigned", selfUpdate: true, unsignedUpdates: true, shown: true },
+                { tag: "signed", selfUpdate: true, unsignedUpdates: false, shown: false },
+                { tag: "system package", selfUpdate: false, unsignedUpdates: false, shown: false },
+            ]
+        }
+        function test_unsignedBuildSaysSo(data) {
+            const d = openAbout({ appState: newState(), selfUpdate: data.selfUpdate, unsignedUpdates: data.unsignedUpdates })
+            const line = named(d.contentItem, "aboutUnsigned")
+            compare(line.visible, data.shown)
+            verify(line.text.startsWith("Unsigned build"))
+            d.close()
+        }
+        function test_unsignedFollowsTheBuiltInKey() {
+            compare(AboutInfo.unsignedUpdates, AboutInfo.selfUpdate && testSupport.builtInKeyEmpty)
+        }
+
         function test_checkForUpdatesOnlyWhenTheBuildUpdatesItself() {
             const off = openAbout({ appState: newState(), selfUpdate: false })
             compare(named(off.contentItem, "checkForUpdatesButton").visible, false)

@@ -27,7 +27,8 @@ TITLE = "Quorvel Path"
 ENDPOINT = "libquorvel_update_endpoint.so"
 
 # The new version: a program that records that it ran, and a data file the old one lacks.
-NEW_PROGRAM = b'#!/bin/sh\necho "restarted $#" > "$(dirname "$0")/restarted"\n'
+NEW_PROGRAM = (b'#!/bin/sh\n[ "$1" = --version ] && { echo 1.0.2; exit 0; }\n'
+               b'echo "restarted $#" > "$(dirname "$0")/restarted"\n')
 NEW_DATA = b"1.0.2\n"
 STORE = {
     "quorvel.progress": json.dumps({"done": [1, 2], "best": {"1": 3}, "tasks": ["1.0"]}, separators=(",", ":")),
@@ -38,7 +39,12 @@ STORE = {
 def publish(release_tool, root, url):
     """The new version's build folder, published with tools/release: (package, manifest, signature, public key)."""
     build = os.path.join(root, "new-build")
-    files = {"quorvel_path": NEW_PROGRAM, "quorvel_version.txt": b"1.0.2\n", "quorvel_public_key.txt": b"\n",
+    key = os.path.join(root, "release.key")
+    out = subprocess.run([sys.executable, release_tool, "keygen", key], capture_output=True, text=True, check=True).stdout
+    public = out.split("-DQP_UPDATE_PUBLIC_KEY=")[1].split()[0]
+    # The new version checks the same key as the old one.
+    files = {"quorvel_path": NEW_PROGRAM, "quorvel_version.txt": b"1.0.2\n",
+             "quorvel_public_key.txt": public.encode() + b"\n",
              "data/assets/new-version.txt": NEW_DATA, "data/qml/QuorvelPath/qmldir": b"module QuorvelPath\n",
              "data/fonts/font.ttf": b"font"}
     for rel, content in files.items():
@@ -47,9 +53,6 @@ def publish(release_tool, root, url):
         with open(path, "wb") as f:
             f.write(content)
     os.chmod(os.path.join(build, "quorvel_path"), 0o755)
-    key = os.path.join(root, "release.key")
-    out = subprocess.run([sys.executable, release_tool, "keygen", key], capture_output=True, text=True, check=True).stdout
-    public = out.split("-DQP_UPDATE_PUBLIC_KEY=")[1].split()[0]
     subprocess.run([sys.executable, release_tool, build, "--url", url, "--key", key, "--notes", "End-to-end update.",
                     "--out", os.path.join(root, "out")], capture_output=True, check=True)
     published = {}
@@ -154,6 +157,7 @@ def main(build, endpoint, release_tool):
         data_home = os.path.join(root, "data")
         tmp = os.path.join(root, "tmp")
         os.makedirs(tmp)
+        cache = os.path.join(root, "cache")
         copy_runtime(build, app, endpoint)
         store = os.path.join(data_home, "com.dornsey", "quorvel_path", "preferences.json")
         os.makedirs(os.path.dirname(store))
@@ -162,7 +166,7 @@ def main(build, endpoint, release_tool):
         with open(store, "rb") as f:
             store_before = f.read()
 
-        env = dict(os.environ, XDG_DATA_HOME=data_home, TMPDIR=tmp,
+        env = dict(os.environ, XDG_DATA_HOME=data_home, TMPDIR=tmp, XDG_CACHE_HOME=cache,
                    QP_E2E_MANIFEST_URL=f"http://127.0.0.1:{port}/version.json", QP_E2E_PUBLIC_KEY=public_key)
         env.pop("QT_QPA_PLATFORM", None)  # a real window on the X display
         proc = subprocess.Popen([os.path.join(app, "quorvel_path")], cwd=root, env=env,
@@ -202,8 +206,12 @@ def main(build, endpoint, release_tool):
         assert server.requests.count("/quorvel_path-1.0.2.zip") == 1, server.requests
 
         restarted = os.path.join(app, "restarted")
-        work = glob.glob(os.path.join(tmp, "quorvel_path_update*"))
+        # The attempt works in a private folder of the user's cache, not in the shared temporary folder.
+        updates = os.path.join(cache, "com.dornsey", "quorvel_path", "updates")
+        work = glob.glob(os.path.join(updates, "quorvel_path_update*"))
         assert len(work) == 1, work
+        assert os.stat(updates).st_mode & 0o777 == 0o700
+        assert not glob.glob(os.path.join(tmp, "quorvel_path_update*"))
         log = os.path.join(work[0], "install.log")
         try:
             wait_for(lambda: os.path.exists(restarted), 40, "the new version to start")

@@ -115,6 +115,8 @@ void FakeServer::serve(QTcpSocket* socket)
         return;
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nContent-Type: " + r.contentType + "\r\n";
+    if (!r.location.isEmpty())
+        head += "Location: " + r.location + "\r\n";
     switch (r.mode) {
     case FakeResponse::Mode::Normal:
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";

@@ -23,6 +23,7 @@ struct FakeResponse {
     QByteArray body;
     Mode mode = Mode::Normal;
     QByteArray contentType = "application/octet-stream";
+    QByteArray location = QByteArray();  // sent as the Location header when not empty
 };
 
 // A certificate for 127.0.0.1 and localhost made with the openssl command, trusted by this

@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -38,10 +39,11 @@ struct Run {
     std::vector<std::pair<qint64, qint64>> progress;
 };
 
-Run download(const QUrl& url, const QString& path)
+Run download(const QUrl& url, const QString& path, qint64 limit = PackageDownload::kDefaultLimit)
 {
     Run run;
     PackageDownload job;
+    job.setLimit(limit);
     QObject::connect(&job, &PackageDownload::progress, &job,
                      [&](qint64 received, qint64 total) { run.progress.emplace_back(received, total); });
     QObject::connect(&job, &PackageDownload::finished, &job, [&] { ++run.finishedCount; });
@@ -129,7 +131,7 @@ private slots:
         // Every write fails there: the disk is full.
         if (QFile::exists(QStringLiteral("/dev/full")))
             QTest::newRow("disk full") << 200 << FakeResponse::Mode::Normal << QStringLiteral("/dev/full")
-                                       << PackageDownload::Outcome::FileError;
+                                       << PackageDownload::Outcome::DiskFull;
     }
     void failures()
     {
@@ -145,6 +147,71 @@ private slots:
         if (outcome == PackageDownload::Outcome::HttpStatus || outcome == PackageDownload::Outcome::FileError)
             QCOMPARE(run.received, qint64(0));
         QTRY_COMPARE(server_.openConnections(), 0);
+    }
+
+    // A body longer than the limit is abandoned: at once when its length is announced, else
+    // once the bytes pass the limit; nothing near the whole body is written.
+    void overTheLimit_data()
+    {
+        QTest::addColumn<FakeResponse::Mode>("mode");
+        QTest::newRow("announced") << FakeResponse::Mode::Normal;
+        QTest::newRow("no length") << FakeResponse::Mode::NoLength;
+    }
+    void overTheLimit()
+    {
+        QFETCH(FakeResponse::Mode, mode);
+        server_.route(QStringLiteral("/big.zip"), {200, randomBytes(8 << 20), mode});
+        const QString path = dir_.filePath(QStringLiteral("big.zip"));
+        const Run run = download(server_.url(QStringLiteral("/big.zip")), path, 1 << 20);
+        QCOMPARE(run.finishedCount, 1);
+        QCOMPARE(run.outcome, PackageDownload::Outcome::TooLarge);
+        QVERIFY(run.received <= 1 << 20);
+        QVERIFY(QFileInfo(path).size() <= 1 << 20);
+        QTRY_COMPARE(server_.openConnections(), 0);
+
+        // Exactly the limit is still whole.
+        server_.route(QStringLiteral("/fits.zip"), {200, randomBytes(1 << 20), mode});
+        QCOMPARE(download(server_.url(QStringLiteral("/fits.zip")), path, 1 << 20).outcome, PackageDownload::Outcome::Done);
+    }
+
+    // The limit for a manifest's announced size, and for none.
+    void limits()
+    {
+        QCOMPARE(downloadLimit(std::nullopt), PackageDownload::kDefaultLimit);
+        QCOMPARE(downloadLimit(1000), 1000 + PackageDownload::kLimitMargin);
+        QCOMPARE(downloadLimit(PackageDownload::kDefaultLimit * 4), PackageDownload::kDefaultLimit);
+    }
+
+    // A redirect is followed on the same scheme and host only: "localhost" names the same
+    // server as 127.0.0.1 but is another host.
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<PackageDownload::Outcome>("outcome");
+        QTest::newRow("same host") << QStringLiteral("127.0.0.1") << PackageDownload::Outcome::Done;
+        QTest::newRow("another host") << QStringLiteral("localhost") << PackageDownload::Outcome::Redirected;
+    }
+    void redirects()
+    {
+        QFETCH(QString, host);
+        QFETCH(PackageDownload::Outcome, outcome);
+        const QByteArray body = randomBytes(4096);
+        const QString moves = QStringLiteral("/moved-%1.zip").arg(host);
+        server_.route(moves, {200, body});
+        QUrl target = server_.url(moves);
+        target.setHost(host);
+        FakeResponse moved{302, {}};
+        moved.location = target.toEncoded();
+        server_.route(QStringLiteral("/r.zip"), moved);
+        const QString path = dir_.filePath(QStringLiteral("moved.zip"));
+        const Run run = download(server_.url(QStringLiteral("/r.zip")), path);
+        QCOMPARE(run.outcome, outcome);
+        QCOMPARE(server_.hits(moves), outcome == PackageDownload::Outcome::Done ? 1 : 0);
+        if (outcome == PackageDownload::Outcome::Done) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == body);
+        }
     }
 
     // Dropped while the body is still coming: no finished(), nothing left running, and the next

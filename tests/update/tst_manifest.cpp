@@ -311,6 +311,33 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, decodeManifest("{\"notes\":\"\xC3\x28\"}"));
     }
 
+    // "size": a whole count of bytes, else absent; the last top-level one counts.
+    void announcedSize_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<qint64>("size");  // -1: absent
+        QTest::newRow("count") << QByteArray(",\"size\":1234") << qint64(1234);
+        QTest::newRow("zero") << QByteArray(",\"size\":0") << qint64(0);
+        QTest::newRow("none") << QByteArray() << qint64(-1);
+        QTest::newRow("negative") << QByteArray(",\"size\":-5") << qint64(-1);
+        QTest::newRow("fraction") << QByteArray(",\"size\":1.5") << qint64(-1);
+        QTest::newRow("text") << QByteArray(",\"size\":\"12\"") << qint64(-1);
+        QTest::newRow("past 64 bits") << QByteArray(",\"size\":18446744073709551615") << qint64(-1);
+        QTest::newRow("last counts") << QByteArray(",\"size\":7,\"size\":9") << qint64(9);
+        QTest::newRow("a later bad one drops it") << QByteArray(",\"size\":7,\"size\":null") << qint64(-1);
+        QTest::newRow("nested only") << QByteArray(",\"x\":{\"size\":7},\"y\":[{\"size\":8}]") << qint64(-1);
+    }
+    void announcedSize()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(qint64, size);
+        const QByteArray body = "{\"version\":\"9.0.0\",\"url\":\"https://e.com/p.zip\",\"sha256\":\""
+                                + QByteArray(64, 'a') + "\"" + members + "}";
+        const auto offer = quorvel::offerFromBody(body);
+        QVERIFY(offer);
+        QCOMPARE(offer->size, size < 0 ? std::nullopt : std::optional<std::int64_t>(size));
+    }
+
     void longVersionTextsAreNotRead()
     {
         QCOMPARE(quorvel::parseVersion(std::string(100000, '1')), std::nullopt);

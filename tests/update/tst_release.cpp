@@ -66,7 +66,8 @@ private slots:
                              QStringLiteral("--notes"), QString::fromUtf8("Caf\xC3\xA9 lessons."),
                              QStringLiteral("--store-url"), QStringLiteral("ms-windows-store://pdp/?productid=9X"),
                              QStringLiteral("--include"), QStringLiteral("Qt6Core.dll"),
-                             QStringLiteral("--include"), QStringLiteral("platforms"), QStringLiteral("--out"), out},
+                             QStringLiteral("--include"), QStringLiteral("platforms"), QStringLiteral("--out"), out,
+                             QStringLiteral("--unsigned")},
                             &errors),
                  0);
         const QString package = out + QStringLiteral("/quorvel_path-1.0.1+2.zip");
@@ -84,6 +85,7 @@ private slots:
         const StepResult digest = NativeInstaller::sha256Now(package);
         QVERIFY(digest.ok);
         QCOMPARE(QString::fromStdString(info->sha256), digest.value);
+        QCOMPARE(info->size, std::optional<std::int64_t>(QFileInfo(package).size()));
 
         // The updater's own unpacking finds the program at the top, executable, and the data.
         const QString unpacked = root.filePath(QStringLiteral("new"));
@@ -155,6 +157,30 @@ private slots:
         QVERIFY(!offerFromSignedBody(QByteArray(manifest).replace("1.0.1+2", "1.0.1+3"), signature, publicKey));
     }
 
+    // A build without a public key takes unsigned manifests: publishing for it needs --unsigned,
+    // with or without a key to sign with.
+    void keylessBuildNeedsUnsigned()
+    {
+        QTemporaryDir root;
+        const QString build = root.filePath(QStringLiteral("build"));
+        const QString out = root.filePath(QStringLiteral("out"));
+        const QString key = root.filePath(QStringLiteral("release.key"));
+        makeBuild(build);
+        QCOMPARE(runRelease({QStringLiteral("keygen"), key}), 0);
+        const QStringList base{build, QStringLiteral("--url"), QStringLiteral("https://u.example.com/p.zip"),
+                               QStringLiteral("--out"), out};
+        for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--key"), key}}) {
+            QByteArray errors;
+            QCOMPARE(runRelease(base + extra, &errors), 1);
+            QVERIFY2(errors.contains("--unsigned"), errors.constData());
+            QVERIFY(!QFile::exists(out + QStringLiteral("/version.json")));
+        }
+        QByteArray errors;
+        QCOMPARE(runRelease(base + QStringList{QStringLiteral("--unsigned")}, &errors), 0);
+        QVERIFY2(errors.contains("unsigned build"), errors.constData());
+        QVERIFY(QFile::exists(out + QStringLiteral("/version.json")));
+    }
+
     // The tool refuses exactly the package addresses the program refuses.
     void urlRuleIsTheProgramsRule_data()
     {
@@ -175,7 +201,7 @@ private slots:
         makeBuild(build);
         QByteArray errors;
         const int code = runRelease({build, QStringLiteral("--url"), url, QStringLiteral("--out"),
-                                     root.filePath(QStringLiteral("out"))},
+                                     root.filePath(QStringLiteral("out")), QStringLiteral("--unsigned")},
                                     &errors);
         const QByteArray u = url.toUtf8();
         const bool accepted = isAcceptablePackageUrl(std::string_view(u.constData(), static_cast<std::size_t>(u.size())));
@@ -216,7 +242,9 @@ private slots:
         else if (!remove.isEmpty())
             QVERIFY(QFile::remove(build + QLatin1Char('/') + remove));
         QByteArray errors;
-        QCOMPARE(runRelease(QStringList{build} + args + QStringList{QStringLiteral("--out"), root.filePath(QStringLiteral("out"))},
+        QCOMPARE(runRelease(QStringList{build} + args
+                                + QStringList{QStringLiteral("--out"), root.filePath(QStringLiteral("out")),
+                                              QStringLiteral("--unsigned")},
                             &errors),
                  1);
         QVERIFY(errors.startsWith("release: "));

@@ -13,10 +13,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -315,13 +319,46 @@ private slots:
         QCOMPARE(rig.server.hits(QStringLiteral("/update.zip")), 0);
     }
 
+    // The download stops past the size the manifest announced (and a margin); the text says so.
+    void downloadPastTheAnnouncedSize()
+    {
+        Rig rig;
+        const std::string package(3 << 20, 'p');
+        rig.offer(package, FakeResponse::Mode::NoLength);
+        UpdateInfo info = rig.session.info();
+        info.size = 1000;
+        rig.session.setInfo(info);
+        QVERIFY(rig.attempt());
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kTooLarge));
+        QVERIFY(!rig.exitCode);
+    }
+
+    // The work folder's disk fills up during the download: the learner is told the disk is full,
+    // not that the app folder cannot be written. Needs a small file system of its own (root).
+    void diskFullWhileDownloading()
+    {
+        Rig rig;
+        const QString small = rig.root.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        if (::geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                           QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small}) != 0)
+            QSKIP("a small file system needs root and mount");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
+        rig.session.setTempFolder(small);
+        rig.offer(std::string(3 << 20, 'p'));
+        QVERIFY(rig.attempt());
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kDiskFull));
+        QVERIFY(!rig.exitCode);
+    }
+
     void workFolderCannotBeMade()
     {
         Rig rig;
         rig.offer(kPackage);
         rig.session.setTempFolder(rig.root.filePath(QStringLiteral("app/quorvel_path")));  // a file
         QVERIFY(rig.attempt());
-        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kCantWrite));
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kNoWorkFolder));
         QCOMPARE(rig.session.stepIndex(), -1);
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/.update_probe")));
     }
@@ -534,7 +571,7 @@ private slots:
                 QDir(QDir(rig.tempFolder).filePath(work.front())).mkpath(name);
         });
         QVERIFY(rig.attempt());
-        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kCantWrite));
+        QCOMPARE(rig.session.errorText(), QString::fromLatin1(updatetext::kNoWorkFolder));
         const std::vector<int> got = rig.statuses();
         QCOMPARE(QList<int>(got.begin(), got.end()), statuses);
         QVERIFY(!rig.exitCode);

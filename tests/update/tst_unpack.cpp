@@ -59,7 +59,6 @@ private slots:
                                   ZipEntry::file("setuid", "x", 04755),
                                   ZipEntry::file("lib/libx.so.1", "lib"),
                                   ZipEntry::symlink("lib/libx.so", "libx.so.1"),
-                                  ZipEntry::fifo("pipe"),
                               }));
         const QString out = root.filePath(QStringLiteral("box/new"));
         QCOMPARE(unpackZip(zip, out), QString());
@@ -77,10 +76,32 @@ private slots:
         QCOMPARE(QFileInfo(out + QStringLiteral("/lib/libx.so")).symLinkTarget(),
                  QFileInfo(out + QStringLiteral("/lib/libx.so.1")).absoluteFilePath());
         QCOMPARE(readAll(out + QStringLiteral("/lib/libx.so")), QByteArray("lib"));
-        // Special files do not come out of a ZIP archive: a FIFO's mode gives a plain file.
-        QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/pipe")).constData(), &st), 0);
-        QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(outsideEntries(root.path()), QStringList());
+    }
+
+    // An entry recorded as a FIFO, a device or a socket stops the unpacking with its name, and
+    // nothing is left of it.
+    void refusesSpecialFiles_data()
+    {
+        QTest::addColumn<unsigned>("mode");
+        QTest::newRow("FIFO") << 0010644u;
+        QTest::newRow("character device") << 0020644u;
+        QTest::newRow("block device") << 0060644u;
+        QTest::newRow("socket") << 0140644u;
+    }
+    void refusesSpecialFiles()
+    {
+        QFETCH(unsigned, mode);
+        QTemporaryDir root;
+        const QString zip = root.filePath(QStringLiteral("p.zip"));
+        ZipEntry special = ZipEntry::file("data/special", "");
+        special.mode = mode;
+        QVERIFY(writeZip(zip, {ZipEntry::file("quorvel_path", "app", 0755), special,
+                               ZipEntry::file("data/after.txt", "x")}));
+        const QString out = root.filePath(QStringLiteral("new"));
+        const QString error = unpackZip(zip, out);
+        QVERIFY2(error.contains(QLatin1String("\"data/special\" is not a file")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     void refusesWhatLeavesTheFolder_data()

@@ -1,5 +1,6 @@
 # Runs PROGRAM on FILE and fails unless it exits with EXIT_CODE and its output holds the line
 # EXPECTED (or, when EXPECTED ends with "...", a line that begins with the text before it).
+# With ABSENT set, it also fails when a line begins with ABSENT.
 execute_process(COMMAND ${PROGRAM} ${FILE} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\n${out}${err}")
@@ -13,4 +14,10 @@ endif()
 string(FIND "\n${out}" "${wanted}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "no line \"${EXPECTED}\" in the output:\n${out}${err}")
+endif()
+if(DEFINED ABSENT AND NOT ABSENT STREQUAL "")
+  string(FIND "\n${out}" "\n${ABSENT}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "a line begins with \"${ABSENT}\":\n${out}${err}")
+  endif()
 endif()

@@ -13,6 +13,7 @@ Dialog {
     required property AppState appState
     // Seams for tests; by default what this build records and the built-in manifest address.
     property bool selfUpdate: AboutInfo.selfUpdate
+    property bool unsignedUpdates: AboutInfo.unsignedUpdates
     property alias manifestUrl: checker.manifestUrl
     readonly property string dataFolder: appState ? AboutInfo.folderOf(appState.storePath) : ""
     // The update dialog that the last check opened, if any.
@@ -145,6 +146,17 @@ Dialog {
             Layout.preferredWidth: 440
             spacing: 8
             SectionLabel { label: qsTr("Updates") }
+            Text {
+                objectName: "aboutUnsigned"
+                visible: root.unsignedUpdates
+                Layout.preferredWidth: 440
+                text: qsTr("Unsigned build: updates are installed without checking who published them.")
+                color: TokensX.t.error
+                font.pixelSize: Typography.caption
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             RowLayout {
                 Layout.preferredWidth: 440
                 spacing: 12
