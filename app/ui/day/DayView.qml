@@ -18,7 +18,7 @@ Rectangle {
     readonly property Item practicePage: practiceLoader.item
     readonly property Item currentPage: tabs.currentIndex === 0 ? lesson : practiceLoader.item
     // A short view: the bars above and below the page take less of it.
-    readonly property bool compact: height < 560
+    readonly property bool compact: height > 0 && height < 560
     // The page on screen is scrolled down (the header collapses).
     property bool scrolledDown: false
     // Set once the remembered (or requested) place has been taken.
