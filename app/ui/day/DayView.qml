@@ -328,7 +328,16 @@ Rectangle {
                     visible: tabs.currentIndex === 0
                     iconName: "checklist"
                     text: qsTr("Practise day %1").arg(view.day.number)
-                    onClicked: tabs.currentIndex = 1
+                    // The focus goes on to the practice page's first control (this button goes).
+                    onClicked: {
+                        tabs.currentIndex = 1
+                        Qt.callLater(() => {
+                            const page = practiceLoader.item
+                            const first = page ? page.nextItemInFocusChain(true) : null
+                            if (first)
+                                first.forceActiveFocus(Qt.TabFocusReason)
+                        })
+                    }
                 }
                 // The two buttons swap, at one width (nothing moves under the pointer); the
                 // focus moves to the one that takes the other's place.

@@ -101,8 +101,11 @@ Item {
             verify(practise.visible)
             compare(practise.text, "Practise day 3")
             compare(button(h, "markButton").kind, "outlined", "practice is the main action")
-            mouseClick(practise)
+            practise.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
             compare(findChild(h.host, "tabs").currentIndex, 1)
+            tryVerify(() => String(root.Window.activeFocusItem.objectName).indexOf("option") === 0, 2000,
+                      "the focus goes on to the first quiz option: " + root.Window.activeFocusItem)
             verify(!practise.visible)
             compare(button(h, "markButton").kind, "filled")
         }
