@@ -1,12 +1,14 @@
 // The program: one window whose whole content is the application module's root element `App`.
 // The host knows the module's name and root type and nothing else of the application.
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 
 #include "drawing.h"
 #include "singleinstance.h"
@@ -104,10 +106,20 @@ int main(int argc, char* argv[])
     SingleInstance instance(SingleInstance::defaultKey());
     if (instance.handOver(arguments))
         return 0;
-    if (!instance.listen(false)) {
-        if (instance.handOver(arguments)) // it started at the same moment as this one
-            return 0;
-        instance.listen(true);            // the name was left behind by a copy that was killed
+    if (instance.listen() == SingleInstance::Listen::Taken) {
+        // A copy holds the name: it is starting at the same moment as this one, or too busy to
+        // answer at once. It is asked again for a while; this copy never runs beside it.
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (instance.handOver(arguments, 3000))
+                return 0;
+            if (instance.listen() != SingleInstance::Listen::Taken)
+                break; // it has ended meanwhile: this copy answers from now on
+            QThread::msleep(200);
+        }
+        if (deadline.hasExpired())
+            return fail(QStringLiteral("Quorvel Path is already running, but it does not answer. "
+                                       "Close it, or end it in your task manager, and start it again."));
     }
 
     quorvel::drawing::chooseRenderer();

@@ -50,6 +50,8 @@ Exercise readExercise(const Fields& f)
     exercise.task = f.text("task");
     exercise.steps = f.texts("steps", Presence::Optional);
     exercise.solution = f.text("solution", "");
+    exercise.checks = f.texts("checks", Presence::Optional);
+    exercise.rules = f.texts("rules", Presence::Optional);
     return exercise;
 }
 
@@ -62,6 +64,7 @@ Task readTask(const Fields& f)
     task.hints = f.texts("hints", Presence::Optional);
     task.checks = f.texts("checks", Presence::Optional);
     task.solution = f.text("solution");
+    task.rules = f.texts("rules", Presence::Optional);
     return task;
 }
 

@@ -44,6 +44,8 @@ struct Exercise {
     std::string task;
     std::string solution;
     std::vector<std::string> steps;
+    std::vector<std::string> checks;  // the mini project's checklist
+    std::vector<std::string> rules;   // machine rules for checklist items: "<item>: <rule>"
 
     static Exercise fromJson(const Json& j);
 };
@@ -55,6 +57,7 @@ struct Task {
     std::vector<std::string> steps;
     std::vector<std::string> hints;
     std::vector<std::string> checks;
+    std::vector<std::string> rules;  // machine rules for checklist items: "<item>: <rule>"
 
     static Task fromJson(const Json& j);
 };

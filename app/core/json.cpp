@@ -157,26 +157,120 @@ private:
     std::vector<Frame> stack_;
 };
 
+// Writes the parser's events back as compact JSON text, one level after another without
+// recursing, so that a value of any depth is copied without being built.
+class TextWriter {
+public:
+    void clear()
+    {
+        out_.clear();
+        open_.clear();
+        afterKey_ = false;
+    }
+    void scalar(std::string_view text)
+    {
+        item();
+        out_ += text;
+    }
+    void key(const std::string& name)
+    {
+        item();
+        out_ += Json(name).dump();
+        out_ += ':';
+        afterKey_ = true;
+    }
+    void open(char bracket)
+    {
+        item();
+        out_ += bracket;
+        open_.push_back(true);
+    }
+    void close(char bracket)
+    {
+        out_ += bracket;
+        open_.pop_back();
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    // The separator before an item: none first in its container, nor after a member's name.
+    void item()
+    {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (open_.empty())
+            return;
+        if (open_.back())
+            open_.back() = false;
+        else
+            out_ += ',';
+    }
+
+    std::string out_;
+    std::vector<bool> open_; // per open container: nothing written in it yet
+    bool afterKey_ = false;
+};
+
 // Hands the members of a top-level object to a callback one by one, building only each member's
-// value; the events of the object itself go nowhere.
+// value; the events of the object itself go nowhere. A member `wanted` refuses is copied as text
+// instead, however deep it nests.
 class MemberReader {
 public:
-    explicit MemberReader(const std::function<void(const std::string&, Json&)>& member) : member_(member) {}
+    MemberReader(const MemberFn& member, const WantedFn& wanted, const TextMemberFn& other)
+        : member_(member), wanted_(wanted), other_(other)
+    {
+    }
 
-    bool null() { return depth_ == 1 ? give(Json(nullptr)) : builder_->null(); }
-    bool boolean(bool v) { return depth_ == 1 ? give(Json(v)) : builder_->boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return depth_ == 1 ? give(Json(v)) : builder_->number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return depth_ == 1 ? give(Json(v)) : builder_->number_unsigned(v); }
+    bool null() { return scalar(Json(nullptr), "null"); }
+    bool boolean(bool v) { return scalar(Json(v), v ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t v)
+    {
+        if (raw_)
+            return scalar(Json(), std::to_string(v));
+        return scalar(Json(v), {});
+    }
+    bool number_unsigned(Json::number_unsigned_t v)
+    {
+        if (raw_)
+            return scalar(Json(), std::to_string(v));
+        return scalar(Json(v), {});
+    }
     bool number_float(Json::number_float_t v, const Json::string_t& s)
     {
-        return depth_ == 1 ? give(Json(v)) : builder_->number_float(v, s);
+        if (raw_)
+            return scalar(Json(), s);
+        if (depth_ == 1)
+            return give(Json(v));
+        return builder_->number_float(v, s);
     }
-    bool string(Json::string_t& v) { return depth_ == 1 ? give(Json(std::move(v))) : builder_->string(v); }
-    bool binary(Json::binary_t& v) { return depth_ == 1 ? give(Json::binary(std::move(v))) : builder_->binary(v); }
+    bool string(Json::string_t& v)
+    {
+        if (raw_)
+            return scalar(Json(), Json(v).dump());
+        if (depth_ == 1)
+            return give(Json(std::move(v)));
+        return builder_->string(v);
+    }
+    bool binary(Json::binary_t& v)
+    {
+        if (raw_)
+            return scalar(Json(), Json::binary(v).dump());
+        if (depth_ == 1)
+            return give(Json::binary(std::move(v)));
+        return builder_->binary(v);
+    }
     bool start_object(std::size_t n)
     {
         if (depth_++ == 0)
             return true;
+        if (raw_) {
+            begin();
+            writer_.open('{');
+            return true;
+        }
+        deeper();
         begin();
         return builder_->start_object(n);
     }
@@ -184,27 +278,45 @@ public:
     {
         if (--depth_ == 0)
             return true;
+        if (raw_) {
+            writer_.close('}');
+            return end();
+        }
         builder_->end_object();
         return end();
     }
     bool start_array(std::size_t n)
     {
         ++depth_;
+        if (raw_) {
+            begin();
+            writer_.open('[');
+            return true;
+        }
+        deeper();
         begin();
         return builder_->start_array(n);
     }
     bool end_array()
     {
         --depth_;
+        if (raw_) {
+            writer_.close(']');
+            return end();
+        }
         builder_->end_array();
         return end();
     }
     bool key(Json::string_t& name)
     {
-        if (depth_ == 1)
+        if (depth_ == 1) {
             name_ = std::move(name);
-        else
+            raw_ = wanted_ && !wanted_(name_);
+        } else if (raw_) {
+            writer_.key(name);
+        } else {
             builder_->key(name);
+        }
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
@@ -213,32 +325,71 @@ public:
     }
 
 private:
+    // A scalar: the member's whole value at the top, else an item of the value being read.
+    bool scalar(Json&& value, std::string_view text)
+    {
+        if (raw_) {
+            if (depth_ == 1) {
+                other_(name_, std::string(text));
+                return true;
+            }
+            writer_.scalar(text);
+            return true;
+        }
+        if (depth_ == 1)
+            return give(std::move(value));
+        if (value.is_null())
+            return builder_->null();
+        if (value.is_boolean())
+            return builder_->boolean(value.get<bool>());
+        if (value.is_number_unsigned())
+            return builder_->number_unsigned(value.get<Json::number_unsigned_t>());
+        return builder_->number_integer(value.get<Json::number_integer_t>());
+    }
     bool give(Json&& value)
     {
         member_(name_, value);
         return true;
     }
+    // A value that is built nests no deeper than the limit (the object around it counts).
+    void deeper() const
+    {
+        if (depth_ > kMaxDepth)
+            throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
     void begin()
     {
-        if (depth_ == 2) {
-            value_ = Json();
-            builder_.emplace(value_);
+        if (depth_ != 2)
+            return;
+        if (raw_) {
+            writer_.clear();
+            return;
         }
+        value_ = Json();
+        builder_.emplace(value_);
     }
     bool end()
     {
-        if (depth_ == 1) {
-            builder_.reset();
-            member_(name_, value_);
+        if (depth_ != 1)
+            return true;
+        if (raw_) {
+            other_(name_, writer_.take());
+            return true;
         }
+        builder_.reset();
+        member_(name_, value_);
         return true;
     }
 
-    const std::function<void(const std::string&, Json&)>& member_;
+    const MemberFn& member_;
+    const WantedFn& wanted_;
+    const TextMemberFn& other_;
     int depth_ = 0;
+    bool raw_ = false;
     std::string name_;
     Json value_;
     std::optional<LinearBuilder> builder_;
+    TextWriter writer_;
 };
 
 void checkText(std::string_view text)
@@ -283,7 +434,12 @@ Json parseJsonText(std::string_view text)
 
 namespace quorvel {
 
-bool forEachMember(std::string_view text, const std::function<void(const std::string&, Json&)>& member)
+bool forEachMember(std::string_view text, const MemberFn& member)
+{
+    return forEachMember(text, member, {}, {});
+}
+
+bool forEachMember(std::string_view text, const MemberFn& member, const WantedFn& wanted, const TextMemberFn& other)
 {
     std::size_t first = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -293,8 +449,11 @@ bool forEachMember(std::string_view text, const std::function<void(const std::st
         parseJsonText(text);
         return false;
     }
-    checkText(text);
-    MemberReader reader(member);
+    // The depth of each member's value is checked as it is read: only the values that are built
+    // are held to the limit.
+    if (!isValidUtf8(text))
+        throw FormatError("$: the text is not valid UTF-8");
+    MemberReader reader(member, wanted, other);
     try {
         Json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const Json::exception& e) {

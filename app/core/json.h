@@ -24,10 +24,17 @@ bool isValidUtf8(std::string_view bytes);
 // arrays and objects nested at most 512 deep. Throws FormatError (key path "$") when it is not.
 Json parseJsonText(std::string_view text);
 
+using MemberFn = std::function<void(const std::string& name, Json& value)>;
+using WantedFn = std::function<bool(const std::string& name)>;
+using TextMemberFn = std::function<void(const std::string& name, std::string&& json)>;
+
 // Reads JSON text as parseJsonText does, handing each member of a top-level object to `member` in
 // order (a repeated name each time it occurs) without building the object itself. Gives false,
 // calling nothing, when the text is valid JSON of another kind; throws FormatError when it is not
 // valid JSON.
-bool forEachMember(std::string_view text, const std::function<void(const std::string&, Json&)>& member);
+bool forEachMember(std::string_view text, const MemberFn& member);
+// The same, where a member whose name `wanted` refuses is handed to `other` as compact JSON text
+// rather than built. Such a value is only checked to be JSON: it may nest to any depth.
+bool forEachMember(std::string_view text, const MemberFn& member, const WantedFn& wanted, const TextMemberFn& other);
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace quorvel::prefsfile {
 
@@ -27,6 +28,33 @@ std::optional<Json> read(std::string_view content)
     } catch (const FormatError&) {
         return std::nullopt;
     }
+}
+
+std::optional<Json> readOwn(std::string_view content)
+{
+    if (std::ranges::all_of(content, isJsonSpace))
+        return Json::object();
+    Json out = Json::object();
+    // Members go into the object's list directly, with an index by name: looking a name up in
+    // the ordered object walks its members.
+    auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    std::unordered_map<std::string, std::size_t> positions;
+    try {
+        forEachMember(
+            content,
+            [&](const std::string& name, Json& value) {
+                const auto [at, added] = positions.emplace(name, members.size());
+                if (added)
+                    members.emplace_back(name, std::move(value));
+                else
+                    members[at->second].second = std::move(value);
+            },
+            [](const std::string& name) { return name.starts_with(kPrefix); },
+            [](const std::string&, std::string&&) {});
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 std::string write(const Json& object)

@@ -17,6 +17,11 @@ inline constexpr std::string_view kPrefix = "quorvel.";
 // gives nullopt: the store cannot be opened.
 std::optional<Json> read(std::string_view content);
 
+// Reads only the members with the prefix, as `read` reads the whole content: members of other
+// prefixes are checked to be JSON but not built, so that however deep they nest they never make
+// the application's own keys unreadable.
+std::optional<Json> readOwn(std::string_view content);
+
 // Encodes the whole store object compactly, as UTF-8.
 std::string write(const Json& object);
 

@@ -1,6 +1,8 @@
 #include "state/appstate.h"
 
+#include "core/prefsfile.h"
 #include "paths/datafolder.h"
+#include "state/datacare.h"
 #include "state/prefstore.h"
 #include "state/whenfinished.h"
 
@@ -10,6 +12,7 @@
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPointer>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
@@ -99,6 +102,15 @@ bool readyBy(const std::shared_future<T>& future, std::chrono::steady_clock::tim
     return future.wait_until(deadline) == std::future_status::ready;
 }
 
+Progress progressFrom(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const Json j = parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (!j.is_object())
+        throw FormatError("$: expected an object");
+    return Progress::fromJson(j);
+}
+
 // The stored progress, or the empty record when it is missing or unusable.
 struct StoredProgress {
     Progress progress;
@@ -111,15 +123,63 @@ StoredProgress readStoredProgress(const PrefStore& store)
     if (!text)
         return {};
     try {
-        const QByteArray utf8 = text->toUtf8();
-        const Json j = parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-        if (!j.is_object())
-            throw FormatError("$: expected an object");
-        return {Progress::fromJson(j), false};
+        return {progressFrom(*text), false};
     } catch (const std::exception& e) {
         qCWarning(qpState) << "stored progress cannot be read:" << e.what();
         return {{}, true};
     }
+}
+
+// Two records of progress as one: every day done in either, the better score of each day, every
+// task solved in either.
+Progress unionOf(const Progress& a, const Progress& b)
+{
+    std::vector<std::int64_t> done = a.done().items();
+    for (const std::int64_t day : b.done()) {
+        if (!a.done().contains(day))
+            done.push_back(day);
+    }
+    std::vector<ScoreMap::Entry> best;
+    for (const auto& [day, score] : a.best())
+        best.emplace_back(day, std::max(score, b.best().get(day).value_or(score)));
+    for (const auto& [day, score] : b.best()) {
+        if (!a.best().get(day))
+            best.emplace_back(day, score);
+    }
+    std::vector<std::string> tasks = a.tasks().items();
+    for (const std::string& task : b.tasks()) {
+        if (!a.tasks().contains(task))
+            tasks.push_back(task);
+    }
+    return Progress(OrderedSet<std::int64_t>(std::move(done)), ScoreMap(std::move(best)),
+                    OrderedSet<std::string>(std::move(tasks)));
+}
+
+// When another copy of the program changed the progress while this one could not save, both
+// records count. Any other key keeps this copy's value (the store keeps the other as a backup).
+std::optional<QString> mergeStored(const QString& key, const QString& mine, const QString& theirs)
+{
+    if (key != kProgressKey)
+        return std::nullopt;
+    try {
+        return qs(unionOf(progressFrom(mine), progressFrom(theirs)).toJson().dump());
+    } catch (const std::exception&) {
+        return std::nullopt; // one of them cannot be read: this copy's stays
+    }
+}
+
+// "8 days done, 3 drafts" for a backup file.
+QString describeBackup(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!object)
+        return {};
+    const prefsfile::Summary summary = prefsfile::summarize(*object);
+    return DataCare::describe(summary.daysDone, summary.drafts);
 }
 
 } // namespace
@@ -160,6 +220,8 @@ struct AppState::OpenedStore {
     StoredProgress stored;
     QString backup;         // where unreadable progress was kept
     bool newBackup = false; // kept now, not at an earlier start
+    std::optional<PrefStore::Recovery> recovery;
+    QString offeredSummary; // what the backup offered in place of an unreadable file holds
 };
 
 void AppState::setCoursePath(const QString& path)
@@ -217,8 +279,11 @@ void AppState::adoptCourseRead(const CourseRead& read, std::chrono::steady_clock
     days_ = read.days;
     const std::shared_future<OpenedStore> store = std::async(std::launch::async, [path = storePath_] {
         OpenedStore opened;
-        opened.store = PrefStore::openNow(path);
+        opened.store = PrefStore::openNow(path, mergeStored);
         if (opened.store) {
+            opened.recovery = opened.store->recovery();
+            if (opened.recovery && !opened.recovery->backup.isEmpty())
+                opened.offeredSummary = describeBackup(opened.recovery->backup);
             opened.stored = readStoredProgress(*opened.store);
             // Progress that cannot be read is copied aside before anything can overwrite it.
             if (opened.stored.unreadable)
@@ -247,6 +312,30 @@ void AppState::adoptStore(const OpenedStore& opened)
         });
         const PrefStore::Health health = prefs_->health();
         setSaveProblem(health.ok ? QString() : health.reason);
+        // After a take-over from another copy, the values it left (merged with this copy's).
+        auto adopt = [self] {
+            if (self && self->prefs_ && self->prefs_->adoptDiskValues())
+                self->adoptReplacedValues();
+        };
+        prefs_->setDiskValuesListener([self, adopt] {
+            if (self)
+                QMetaObject::invokeMethod(self, adopt, Qt::QueuedConnection);
+        });
+        adopt();
+        if (const auto& recovery = opened.recovery) {
+            const QString intro = tr("Your saved progress could not be read, so it was moved to the backups folder and "
+                                     "you are starting afresh. What you do from now on is saved.");
+            if (recovery->backup.isEmpty()) {
+                recoveryNotice_ = intro;
+            } else {
+                const QString when = tr("%1 at %2").arg(QLocale().toString(recovery->backupWhen.date(), QLocale::LongFormat),
+                                                        recovery->backupWhen.time().toString(QStringLiteral("HH:mm")));
+                const QString what = opened.offeredSummary.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(opened.offeredSummary);
+                recoveryNotice_ = intro + QLatin1Char(' ') + tr("You can restore the newest backup, from %1%2.").arg(when, what);
+                recoveryBackup_ = recovery->backup;
+            }
+            emit recoveryChanged();
+        }
     }
     // The day the learner was last on, while the course has it; else the first day not done.
     const auto next = progress_.next(*days_);
@@ -278,6 +367,15 @@ void AppState::setSaveProblem(const QString& reason)
         return;
     saveProblem_ = reason;
     emit saveProblemChanged();
+}
+
+void AppState::dismissRecovery()
+{
+    if (recoveryNotice_.isEmpty() && recoveryBackup_.isEmpty())
+        return;
+    recoveryNotice_.clear();
+    recoveryBackup_.clear();
+    emit recoveryChanged();
 }
 
 void AppState::retrySaving()

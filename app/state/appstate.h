@@ -42,6 +42,11 @@ class AppState : public QObject {
     // Counts the times the stored values were replaced as a whole (a restore or an import), so
     // that views holding stored texts can start afresh.
     Q_PROPERTY(int storeRevision READ storeRevision NOTIFY storeRevisionChanged)
+    // Set when the stored file could not be read at start: it was moved into the backups and a
+    // fresh store began. Says so in plain words; empty otherwise, and once dismissed.
+    Q_PROPERTY(QString recoveryNotice READ recoveryNotice NOTIFY recoveryChanged)
+    // The newest backup that can be read, offered in its place; empty when there is none.
+    Q_PROPERTY(QString recoveryBackup READ recoveryBackup NOTIFY recoveryChanged)
 
 public:
     explicit AppState(QObject* parent = nullptr);
@@ -98,6 +103,9 @@ public:
     PrefStore* store() const { return prefs_.get(); }
     QString saveProblem() const { return saveProblem_; }
     int storeRevision() const { return storeRevision_; }
+    QString recoveryNotice() const { return recoveryNotice_; }
+    QString recoveryBackup() const { return recoveryBackup_; }
+    Q_INVOKABLE void dismissRecovery();
 
     // Tries to save again now (the store also retries on its own).
     Q_INVOKABLE void retrySaving();
@@ -113,6 +121,7 @@ signals:
     void hasStoreChanged();
     void saveProblemChanged();
     void storeRevisionChanged();
+    void recoveryChanged();
     // A message for the learner, to be shown once.
     void notice(const QString& text);
     // Emitted once when `load` ends: `ok` false when the course could not be read; `error` says why.
@@ -137,6 +146,8 @@ private:
     std::shared_ptr<PrefStore> prefs_;
     QString saveProblem_;
     int storeRevision_ = 0;
+    QString recoveryNotice_;
+    QString recoveryBackup_;
     DayListModel dayList_;
     Learning learning_;
 };

@@ -21,6 +21,9 @@
 namespace quorvel {
 namespace {
 
+// No progress export comes near this; a larger file is refused before it is read.
+constexpr qint64 kMaxImportBytes = 16 * 1024 * 1024;
+
 QByteArray readWhole(const QString& path, QString* error)
 {
     QFile file(path);
@@ -42,7 +45,7 @@ std::vector<BackupListModel::Entry> scanBackups(const QString& folder)
         const QString path = folder + QLatin1Char('/') + *it;
         QString error;
         const QByteArray bytes = readWhole(path, &error);
-        const auto object = prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         QString summary;
         if (!error.isEmpty() || !object) {
             summary = QObject::tr("cannot be read");
@@ -68,7 +71,7 @@ Checked readBackup(const QString& path)
     const QByteArray bytes = readWhole(path, &out.error);
     if (!out.error.isEmpty())
         return out;
-    const auto object = prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!object) {
         out.error = QObject::tr("The backup is damaged and cannot be read.");
         return out;
@@ -85,17 +88,29 @@ Checked readBackup(const QString& path)
 Checked readExport(const QString& path)
 {
     Checked out;
+    if (QFileInfo(path).size() > kMaxImportBytes) {
+        out.error = QObject::tr("The file is larger than %1 MB, far more than a progress export holds.")
+                        .arg(kMaxImportBytes / (1024 * 1024));
+        return out;
+    }
     const QByteArray bytes = readWhole(path, &out.error);
     if (!out.error.isEmpty())
         return out;
     try {
         const exportfile::Exported file = exportfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        Json values = Json::object();
+        // Summarised in one pass: only the progress is looked at, drafts are counted.
+        Json progress = Json::object();
+        std::int64_t drafts = 0;
+        out.values.reserve(file.values.size());
         for (const auto& [key, value] : file.values) {
             out.values.emplace_back(QString::fromStdString(key), QString::fromStdString(value));
-            values[key] = value;
+            if (key.starts_with("draft."))
+                ++drafts;
+            else if (key == "progress")
+                progress[key] = value;
         }
-        const prefsfile::Summary s = prefsfile::summarize(values, {});
+        prefsfile::Summary s = prefsfile::summarize(progress, {});
+        s.drafts = drafts;
         out.summary = DataCare::describe(s.daysDone, s.drafts);
     } catch (const FormatError& e) {
         out.error = QString::fromUtf8(e.what());

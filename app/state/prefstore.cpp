@@ -166,14 +166,36 @@ void syncFolder([[maybe_unused]] const QString& folder)
 #endif
 }
 
+// Files and folders of the store are the learner's alone.
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Creates the folder and any missing folder above it, each one private.
 Outcome makeFolder(const QString& folder)
 {
-    errno = 0;
-    if (QDir().mkpath(folder))
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(clean).isDir())
         return std::nullopt;
-    const int error = errno;
+    QStringList missing;
+    for (QString at = clean; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            break;
+        at = up;
+    }
+    for (const QString& level : missing) {
+        errno = 0;
+        if (!QDir().mkdir(level, kPrivateFolder) && !QFileInfo(level).isDir()) {
+            const int error = errno;
+            qCWarning(qpStore) << "cannot create the folder" << folder;
+            return plainReason(error ? error : ENOTDIR);
+        }
+    }
+    if (QFileInfo(clean).isDir())
+        return std::nullopt;
     qCWarning(qpStore) << "cannot create the folder" << folder;
-    return plainReason(error ? error : ENOTDIR);
+    return plainReason(ENOTDIR);
 }
 
 // Replaces the file in one step: a crash leaves either the old or the new content, never a mix.
@@ -189,6 +211,7 @@ Outcome writeAtomically(const QString& path, const std::string& content)
         qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
         return plainReason(error);
     }
+    file.setPermissions(kPrivateFile); // also for a file an older version left readable to others
     const auto size = static_cast<qint64>(content.size());
     errno = 0;
     if (file.write(content.data(), size) != size || !file.flush()) {
@@ -228,10 +251,12 @@ std::vector<std::uint64_t> journalGenerations(const QString& path)
     std::vector<std::uint64_t> generations;
     const QStringList names = QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files);
     for (const QString& name : names) {
-        bool ok = false;
-        const std::uint64_t g = name.mid(prefix.size()).toULongLong(&ok);
-        if (ok)
-            generations.push_back(g);
+        // Only the names the store writes: digits without a leading zero ("journal.04" is not 4).
+        const QStringView digits = QStringView(name).mid(prefix.size());
+        if (digits.isEmpty() || digits.size() > 19 || digits.front() == u'0'
+            || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        generations.push_back(digits.toULongLong());
     }
     std::sort(generations.begin(), generations.end());
     return generations;
@@ -321,6 +346,9 @@ struct DiskState {
     journal::Plan plan;
 };
 
+// Reads the store file and the journals that continue it; nullopt when the file is there but
+// cannot be read as a store (the store never writes a file without an object in it, so an empty
+// one is damage too).
 std::optional<DiskState> readDisk(const QString& path)
 {
     QByteArray content;
@@ -331,19 +359,27 @@ std::optional<DiskState> readDisk(const QString& path)
             return std::nullopt;
         }
         content = file.readAll();
+        if (content.trimmed().isEmpty()) {
+            qCWarning(qpStore) << path << "is empty";
+            return std::nullopt;
+        }
     }
     DiskState disk;
-    const bool blank = content.trimmed().isEmpty(); // an empty file is an empty store
+    const std::string_view prefix = prefsfile::kPrefix;
     try {
-        if (!blank)
-            forEachMember(std::string_view(content.constData(), std::size_t(content.size())),
-                      [&disk](const std::string& name, Json& value) {
-                          if (name == journal::kStateMember)
-                              disk.state = journal::stateFromJson(value);
-                          disk.members.setRead(name, value);
-                      });
-    } catch (const FormatError&) {
-        qCWarning(qpStore) << path << "is not a readable store; it is left as it is";
+        if (!content.isEmpty())
+            forEachMember(
+                std::string_view(content.constData(), std::size_t(content.size())),
+                [&disk](const std::string& name, Json& value) {
+                    if (name == journal::kStateMember)
+                        disk.state = journal::stateFromJson(value);
+                    disk.members.setRead(name, value);
+                },
+                // Members of other prefixes are kept as the text they were, whatever they hold.
+                [prefix](const std::string& name) { return name.starts_with(prefix) || name == journal::kStateMember; },
+                [&disk](const std::string& name, std::string&& json) { disk.members.set(name, text(std::move(json))); });
+    } catch (const FormatError& e) {
+        qCWarning(qpStore) << path << "is not a readable store:" << e.what();
         return std::nullopt;
     }
 
@@ -394,6 +430,52 @@ std::uint64_t tidyJournals(const QString& path, const journal::Plan& plan)
     return clear ? plan.continuation : plan.nextGeneration;
 }
 
+// Moves a store file that cannot be read into the backups folder, with the journals that went
+// with it, so that a fresh store can take its place. Gives where the file is kept, or nothing
+// when it could not be moved (it is then left where it is).
+std::optional<QString> setAsideUnreadable(const QString& path)
+{
+    const QString folder = backupFolderOf(path);
+    if (makeFolder(folder))
+        return std::nullopt;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString tag = QStringLiteral("unreadable");
+    QString to = folder + QLatin1Char('/') + backupName(now, tag);
+    for (int n = 2; QFile::exists(to); ++n)
+        to = folder + QLatin1Char('/') + backupName(now.addMSecs(n - 1), tag);
+    // A rename needs no read access to the file: one the learner cannot read is kept as well.
+    if (!QFile::rename(path, to)) {
+        qCWarning(qpStore) << "cannot move the unreadable store" << path << "aside";
+        return std::nullopt;
+    }
+    qCWarning(qpStore) << path << "cannot be read; it is kept as" << to;
+    syncFolder(QFileInfo(path).absolutePath());
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(kStampFormat);
+    for (const std::uint64_t g : journalGenerations(path)) {
+        const QString from = journalPath(path, g);
+        QFile::rename(from, from + QStringLiteral(".set-aside-") + stamp);
+    }
+    return to;
+}
+
+// The store's own keys in a backup file, or nothing when it cannot be read or holds none.
+std::optional<Json> readableBackup(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = in.readAll();
+    auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!object)
+        return std::nullopt;
+    const std::string_view prefix = prefsfile::kPrefix;
+    for (const auto& [name, value] : object->items()) {
+        if (name.starts_with(prefix) && value.is_string())
+            return object;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 struct PrefStore::Impl {
@@ -409,6 +491,14 @@ struct PrefStore::Impl {
     Members members;
     // Names this process has set or removed: what it brings along when it takes the lock over.
     std::unordered_set<std::string> touched;
+    // While another process holds the lock: the value each touched name had when this one read
+    // the disk (nullptr: absent), so that a take-over can tell what the other process changed.
+    std::unordered_map<std::string, Text> base;
+    MergeRule merge;
+    // Values were taken over from the disk and wait for the UI thread (`adoptDiskValues`).
+    bool diskAdopted = false;
+    std::function<void()> diskListener;
+    std::optional<Recovery> recovery;
     std::vector<std::shared_ptr<QPromise<bool>>> waiting;
     bool dirty = false;
     bool stopping = false;
@@ -443,7 +533,8 @@ struct PrefStore::Impl {
     {
         if (!haveLock)
             return; // another process owns the journals; the change waits in memory
-        if (!journal.isOpen()) {
+        const bool fresh = !journal.isOpen();
+        if (fresh) {
             const QString name = journalPath(path, nextGeneration);
             if (auto failed = makeFolder(QFileInfo(path).absolutePath())) {
                 setHealth({false, *failed});
@@ -452,24 +543,52 @@ struct PrefStore::Impl {
             journal.setFileName(name);
             errno = 0;
             // Unbuffered: each change goes to the file in one write, with no copy on the way.
-            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, kPrivateFile)) {
                 const int error = errno;
                 qCWarning(qpStore) << "cannot write the journal" << name << ':' << journal.errorString();
                 setHealth({false, plainReason(error)});
                 return;
             }
             openGeneration = nextGeneration++;
-            const std::string head = journal::header(storeId);
-            journal.write(head.data(), qint64(head.size()));
         }
+        // A new journal gets its header in the same write as its first change.
+        const std::string data = fresh ? journal::header(storeId) + line : line;
         // Handed to the operating system at once: a killed process loses nothing written here.
         errno = 0;
-        if (journal.write(line.data(), qint64(line.size())) != qint64(line.size()) || !journal.flush()) {
+        if (journal.write(data.data(), qint64(data.size())) != qint64(data.size()) || !journal.flush()) {
             const int error = errno;
             qCWarning(qpStore) << "cannot write the journal" << journal.fileName() << ':' << journal.errorString();
             journal.close(); // the next change starts a new journal
+            if (fresh) {
+                // It holds no change that could be replayed: it goes, and its number is used again,
+                // so that the next journal still continues the file's chain.
+                QFile::remove(journal.fileName());
+                nextGeneration = openGeneration;
+                openGeneration = 0;
+            }
             setHealth({false, plainReason(error)});
         }
+    }
+
+    // Journals several changes as one: a journal of their own, written aside and renamed into
+    // place, so that after a crash either all of them are replayed or none. Caller holds `mutex`.
+    void appendAllToJournal(const std::string& lines)
+    {
+        if (!haveLock)
+            return;
+        if (journal.isOpen())
+            journal.close();
+        openGeneration = 0;
+        const QString name = journalPath(path, nextGeneration);
+        if (const Outcome failed = writeAtomically(name, journal::header(storeId) + lines)) {
+            setHealth({false, *failed});
+            return;
+        }
+        openGeneration = nextGeneration++;
+        journal.setFileName(name);
+        // Later changes are appended to it; failing that, the next one starts a new journal.
+        if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            openGeneration = 0;
     }
 
     // The state member for a rewrite covering every journal so far. Caller holds `mutex`.
@@ -485,46 +604,147 @@ struct PrefStore::Impl {
     // Takes the store's lock; on failure, says why.
     Outcome acquire()
     {
-        if (auto failed = makeFolder(QFileInfo(path).absolutePath()))
+        const QString folder = QFileInfo(path).absolutePath();
+        if (auto failed = makeFolder(folder))
             return failed;
-        if (lockFile->tryLock(0))
+        const auto locked = [this] {
+            QFile::setPermissions(path + QStringLiteral(".lock"), kPrivateFile);
             return std::nullopt;
+        };
+        if (lockFile->tryLock(0))
+            return locked();
+        if (lockFile->error() == QLockFile::LockFailedError && !namesAHolder()) {
+            // A lock file naming nobody (empty, or zeros after a crash) is left over. A process
+            // that holds a lock keeps it locked as well, so removing one that is still held fails.
+            lockFile->removeStaleLockFile();
+            if (lockFile->tryLock(0))
+                return locked();
+        }
         if (lockFile->error() == QLockFile::LockFailedError)
             return QStringLiteral("another copy of Quorvel Path is using it");
+        return writeProblem(folder);
+    }
+
+    // Whether the lock file names a process. One that was created a moment ago may not have its
+    // name written yet: it is looked at again after a short while.
+    bool namesAHolder() const
+    {
+        qint64 pid = 0;
+        QString host, application;
+        if (lockFile->getLockInfo(&pid, &host, &application))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return lockFile->getLockInfo(&pid, &host, &application);
+    }
+
+    // Why nothing can be written into `folder`: found by writing a little, as the lock file is.
+    static QString writeProblem([[maybe_unused]] const QString& folder)
+    {
+#ifdef Q_OS_UNIX
+        const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-check-") + QString::number(::getpid()));
+        errno = 0;
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int error = errno;
+        if (fd >= 0) {
+            const char bytes[64] = {};
+            errno = 0;
+            const bool written = ::write(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes);
+            error = written ? EACCES : errno;
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+        return plainReason(error ? error : EACCES);
+#else
         return plainReason(EACCES);
+#endif
     }
 
     // Takes the lock over from a process that has gone (or a folder that came back), and brings
-    // this process's changes into what is on disk. Caller holds `lock` on `mutex`; it is
-    // released meanwhile.
+    // this process's changes into what is on disk. A value the other process changed since this
+    // one read it is merged when the merge rule knows how; otherwise this process's value is kept
+    // and what was on disk is kept as a backup. Caller holds `lock` on `mutex`; it is released
+    // meanwhile.
     Outcome takeOver(std::unique_lock<std::mutex>& lock)
     {
         lock.unlock();
-        const Outcome failed = acquire();
+        Outcome failed = acquire();
         std::optional<DiskState> disk;
         std::uint64_t next = 1;
         if (!failed) {
             disk = readDisk(path);
-            if (disk)
+            if (!disk && setAsideUnreadable(path))
+                disk = readDisk(path);
+            if (disk) {
                 next = tidyJournals(path, disk->plan);
+            } else {
+                // Never written over: it is tried again later.
+                lockFile->unlock();
+                failed = QStringLiteral("its file cannot be read or moved aside");
+            }
         }
         lock.lock();
         if (failed)
             return failed;
         haveLock = true;
-        if (disk) {
-            for (const std::string& name : touched) {
-                if (Text value = members.valueOf(name))
-                    disk->members.set(name, value);
-                else
-                    disk->members.remove({name});
+        bool conflict = false;
+        const std::vector<Member> onDisk = disk->members.list;
+        for (const std::string& name : touched) {
+            const Text mine = members.valueOf(name);
+            const Text theirs = disk->members.valueOf(name);
+            const auto read = base.find(name);
+            if (read != base.end() && !sameText(read->second, theirs)) {
+                conflict = true;
+                if (mine && theirs && merge) {
+                    const auto a = decoded(*mine);
+                    const auto b = decoded(*theirs);
+                    const std::string_view prefix = prefsfile::kPrefix;
+                    if (a && b && name.starts_with(prefix)) {
+                        const QString key = QString::fromUtf8(name.data() + prefix.size(), qsizetype(name.size() - prefix.size()));
+                        if (const auto merged = merge(key, *a, *b)) {
+                            const QByteArray utf8 = merged->toUtf8();
+                            disk->members.set(name, text(prefsfile::jsonString(std::string_view(utf8.constData(), std::size_t(utf8.size())))));
+                            continue;
+                        }
+                    }
+                }
             }
-            members = std::move(disk->members);
-            if (disk->plan.store)
-                storeId = *disk->plan.store;
-            nextGeneration = next;
+            if (mine)
+                disk->members.set(name, mine);
+            else
+                disk->members.remove({name});
         }
+        if (conflict) {
+            const QString kept = writeBackup(path, QStringLiteral("other-copy"), encode(onDisk), nullptr);
+            qCWarning(qpStore) << "another copy changed values this one changed too; what it left is kept as" << kept;
+        }
+        members = std::move(disk->members);
+        if (disk->plan.store)
+            storeId = *disk->plan.store;
+        nextGeneration = next;
+        base.clear();
+        diskAdopted = true;
+        if (diskListener)
+            diskListener();
         return std::nullopt;
+    }
+
+    static bool sameText(const Text& a, const Text& b)
+    {
+        return a == b || (a && b && *a == *b);
+    }
+
+    // The text a member's value stands for, when it is a JSON string.
+    static std::optional<QString> decoded(const std::string& json)
+    {
+        if (json.empty() || json.front() != '"')
+            return std::nullopt;
+        try {
+            const Json value = parseJsonText(json);
+            const auto& s = value.get_ref<const std::string&>();
+            return QString::fromUtf8(s.data(), qsizetype(s.size()));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
     }
 
     // Before the first rewrite of a day, the file as it stands is kept as that day's backup.
@@ -545,6 +765,7 @@ struct PrefStore::Impl {
             const QString to = folder + QLatin1Char('/') + backupName(QDateTime::currentDateTime(), {});
             if (!QFile::copy(path, to))
                 return;
+            QFile::setPermissions(to, kPrivateFile);
             pruneBackups(folder);
         }
         lastDailyBackup = today;
@@ -625,20 +846,34 @@ struct PrefStore::Impl {
         done.notify_all();
     }
 
-    // Records a change in memory and in the journal. Caller holds `mutex`.
-    void change(const std::string& name, const std::optional<QString>& value)
+    // Notes that this process sets or removes `name`. Caller holds `mutex`.
+    void touch(const std::string& name)
     {
         touched.insert(name);
+        if (!haveLock)
+            base.emplace(name, members.valueOf(name)); // the first time only
+    }
+
+    // Records a change in memory; gives its journal line. Caller holds `mutex`.
+    std::string record(const std::string& name, const std::optional<QString>& value)
+    {
+        touch(name);
         const std::string nameJson = prefsfile::jsonString(name);
         if (value) {
             const QByteArray utf8 = value->toUtf8();
             Text encoded = text(prefsfile::jsonString(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
-            appendToJournal(journal::change(nameJson, *encoded));
+            std::string line = journal::change(nameJson, *encoded);
             members.set(name, std::move(encoded));
-        } else {
-            appendToJournal(journal::removal(nameJson));
-            members.remove({name});
+            return line;
         }
+        members.remove({name});
+        return journal::removal(nameJson);
+    }
+
+    // Records a change in memory and in the journal. Caller holds `mutex`.
+    void change(const std::string& name, const std::optional<QString>& value)
+    {
+        appendToJournal(record(name, value));
     }
 
     // A future that completes when a rewrite holding the changes made so far has ended. Changes
@@ -707,26 +942,50 @@ QString PrefStore::defaultFilePath()
     return folder + QLatin1Char('/') + product + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
-QFuture<std::shared_ptr<PrefStore>> PrefStore::open(const QString& filePath)
+QFuture<std::shared_ptr<PrefStore>> PrefStore::open(const QString& filePath, MergeRule merge)
 {
-    return QtConcurrent::run([filePath] { return openNow(filePath); });
+    return QtConcurrent::run([filePath, merge = std::move(merge)] { return openNow(filePath, merge); });
 }
 
-std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath)
+std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath, MergeRule merge)
 {
     auto impl = std::make_unique<Impl>();
     impl->path = filePath;
+    impl->merge = std::move(merge);
     impl->lockFile = std::make_unique<QLockFile>(filePath + QStringLiteral(".lock"));
     // A live holder keeps its lock however long it runs; a dead one's lock is taken over.
     impl->lockFile->setStaleLockTime(0);
-    const Outcome unlocked = impl->acquire();
+    Outcome unlocked = impl->acquire();
     impl->haveLock = !unlocked;
 
     std::optional<DiskState> disk = readDisk(filePath);
+    if (!disk && impl->haveLock) {
+        // A file that cannot be read is moved into the backups, and a fresh store takes its place.
+        if (const auto kept = setAsideUnreadable(filePath)) {
+            Recovery recovery{*kept, {}, {}};
+            const QString folder = backupFolderOf(filePath);
+            const QStringList names = backupsIn(folder);
+            for (auto it = names.crbegin(); it != names.crend(); ++it) {
+                const auto name = backupTime(*it);
+                if (!name || name->tag == QStringLiteral("unreadable") || !readableBackup(folder + QLatin1Char('/') + *it))
+                    continue;
+                recovery.backup = folder + QLatin1Char('/') + *it;
+                recovery.backupWhen = name->when.toLocalTime();
+                break;
+            }
+            impl->recovery = std::move(recovery);
+            disk = readDisk(filePath);
+        }
+    }
     if (!disk) {
-        if (impl->haveLock)
+        // Left where it is (it could not be moved, or another copy holds it): this store starts
+        // empty and writes nothing until the file is moved aside at a take-over.
+        disk = DiskState{};
+        if (impl->haveLock) {
             impl->lockFile->unlock();
-        return nullptr;
+            impl->haveLock = false;
+            unlocked = QStringLiteral("its file cannot be read or moved aside");
+        }
     }
     // Without the lock nothing is journaled until it is taken over, which reads the disk again.
     impl->nextGeneration = impl->haveLock ? tidyJournals(filePath, disk->plan) : disk->plan.nextGeneration;
@@ -745,6 +1004,34 @@ std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath)
     if (unlocked)
         impl->health = {false, *unlocked};
     return std::shared_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+std::optional<PrefStore::Recovery> PrefStore::recovery() const
+{
+    return d->recovery;
+}
+
+void PrefStore::setDiskValuesListener(std::function<void()> listener)
+{
+    std::lock_guard lock(d->mutex);
+    d->diskListener = std::move(listener);
+}
+
+bool PrefStore::adoptDiskValues()
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->diskAdopted)
+        return false;
+    d->diskAdopted = false;
+    const std::string_view prefix = prefsfile::kPrefix;
+    d->values.clear();
+    for (const Member& m : d->members.list) {
+        if (!m.key.starts_with(prefix))
+            continue;
+        if (const auto value = Impl::decoded(*m.value))
+            d->values.insert(QString::fromUtf8(m.key.data() + prefix.size(), qsizetype(m.key.size() - prefix.size())), *value);
+    }
+    return true;
 }
 
 std::optional<QString> PrefStore::read(const QString& key) const
@@ -802,13 +1089,16 @@ QFuture<bool> PrefStore::replaceAll(const Values& values)
             if (m.key.starts_with(prefix) && !keep.contains(m.key))
                 gone.insert(m.key);
         }
+        // One replacement, journaled as one: a crash leaves the old values or the new, never a mix.
+        std::string lines;
         for (const std::string& name : gone) {
-            d->touched.insert(name);
-            d->appendToJournal(journal::removal(prefsfile::jsonString(name)));
+            d->touch(name);
+            lines += journal::removal(prefsfile::jsonString(name));
         }
         d->members.remove(gone);
         for (const auto& [key, value] : values)
-            d->change(prefix + key.toStdString(), value);
+            lines += d->record(prefix + key.toStdString(), value);
+        d->appendAllToJournal(lines);
         d->urgent = true;
         future = d->schedule();
     }

@@ -59,11 +59,32 @@ public:
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    // Opens the store at `filePath` without blocking the calling thread. The future yields the
-    // store, or nullptr when the file exists but cannot be read as a store (it is left untouched).
-    static QFuture<std::shared_ptr<PrefStore>> open(const QString& filePath);
+    // Gives the value to keep for `key` when this process and another both changed it (see
+    // `open`), or nullopt to keep this process's. Called on the writer thread.
+    using MergeRule = std::function<std::optional<QString>(const QString& key, const QString& mine, const QString& theirs)>;
+
+    // Opens the store at `filePath` without blocking the calling thread; the future always
+    // yields a store. A file that cannot be read as a store (damaged, empty, not readable by this
+    // user) is moved into the backups folder and a fresh store begins: `recovery` says so.
+    // While another process holds the store, this one keeps its changes in memory; when it takes
+    // the store over, a value the other process changed meanwhile goes through `merge`.
+    static QFuture<std::shared_ptr<PrefStore>> open(const QString& filePath, MergeRule merge = {});
     // The same, on the calling thread.
-    static std::shared_ptr<PrefStore> openNow(const QString& filePath);
+    static std::shared_ptr<PrefStore> openNow(const QString& filePath, MergeRule merge = {});
+
+    // What opening did with a store file it could not read.
+    struct Recovery {
+        QString keptAs;     // where the file is now, in the backups folder
+        QString backup;     // the newest backup holding values of the store; empty when none
+        QDateTime backupWhen;
+    };
+    std::optional<Recovery> recovery() const;
+
+    // After a take-over the store holds what the other process left on disk, merged with this
+    // one's changes. `listener` is called then (on the writer thread); `adoptDiskValues`, on the
+    // calling thread, makes `read` answer with those values, and tells whether there were any.
+    void setDiskValuesListener(std::function<void()> listener);
+    bool adoptDiskValues();
 
     // The value stored under `key` (without the prefix), or nullopt.
     std::optional<QString> read(const QString& key) const;

@@ -69,14 +69,24 @@ Rectangle {
         // Made while the progress cannot be saved.
         Loader {
             id: saveProblemBar
+            readonly property real shownHeight: item ? item.height : 0
             width: parent.width
             active: app.appState.saveProblem !== ""
             Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
         }
+        // Made when the stored file could not be read at start, until dismissed.
+        Loader {
+            id: recoveryBar
+            readonly property real shownHeight: item ? item.height : 0
+            y: saveProblemBar.shownHeight
+            width: parent.width
+            active: app.appState.recoveryNotice !== ""
+            Component.onCompleted: setSource(Qt.resolvedUrl("care/RecoveryBar.qml"), { appState: app.appState, care: dataCare })
+        }
         StackView {
             id: stack
             anchors.fill: parent
-            anchors.topMargin: saveProblemBar.height
+            anchors.topMargin: saveProblemBar.shownHeight + recoveryBar.shownHeight
             initialItem: shell
         }
     }
@@ -208,6 +218,12 @@ Rectangle {
     DataCare {
         id: dataCare
         appState: app.appState
+        // The backup offered in place of an unreadable file.
+        onRestored: (ok, message) => {
+            if (ok)
+                app.appState.dismissRecovery()
+            app.showMessage(message, 8000)
+        }
     }
 
     // The message bar at the window's foot: `text` for `ms` milliseconds.

@@ -2,6 +2,7 @@
 // - one saveDraft with 1,000 stored drafts of 2 KB (the file write happens off the UI thread);
 // - from toggleDone to the day list of a 1,000-day course rebuilt and drawn.
 #include "state/appstate.h"
+#include "state/datacare.h"
 #include "state/prefstore.h"
 
 #include <benchmark/benchmark.h>
@@ -121,6 +122,37 @@ void BM_OpenStoreWithManyDrafts(benchmark::State& bench)
     bench.SetComplexityN(drafts);
 }
 BENCHMARK(BM_OpenStoreWithManyDrafts)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Checking an export of 100,000 keys (about 7 MB) before it is imported, and how the time grows
+// with the number of keys.
+void BM_CheckImportWithManyKeys(benchmark::State& bench)
+{
+    const int keys = int(bench.range(0));
+    const QString path = scratch().filePath(QStringLiteral("export-%1.json").arg(keys));
+    if (!QFile::exists(path)) {
+        std::string text = "{\"format\":\"quorvel-path-progress\",\"formatVersion\":1,\"program\":\"1\",\"exported\":\"x\","
+                           "\"values\":{\"progress\":\"{\\\"done\\\":[1,2,3]}\"";
+        const std::string body(50, 'x');
+        for (int i = 0; i < keys; ++i)
+            text += ",\"draft." + std::to_string(1 + i / 10) + "." + std::to_string(i % 10) + "\":\"" + body + "\"";
+        text += "}}";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.data(), qint64(text.size()));
+    }
+    bench.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+    quorvel::DataCare care;
+    for (auto _ : bench) {
+        QSignalSpy checked(&care, &quorvel::DataCare::importChecked);
+        care.checkImport(QUrl::fromLocalFile(path));
+        checked.wait(600000);
+        if (checked.isEmpty() || !checked.front().front().toBool())
+            bench.SkipWithError("the export was not accepted");
+    }
+    bench.SetComplexityN(keys);
+}
+BENCHMARK(BM_CheckImportWithManyKeys)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv)

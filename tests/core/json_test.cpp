@@ -101,6 +101,23 @@ TEST(JsonTest, MembersAreHandedOverOneByOne)
     EXPECT_THROW(forEachMember("{\"a\":" + std::string(600, '[') + std::string(600, ']') + "}", collect), FormatError);
 }
 
+// Members a reader does not want are handed over as compact JSON text, however deep; the ones it
+// wants are built and still held to the nesting limit.
+TEST(JsonTest, ForEachMemberCopiesUnwantedMembersAsText)
+{
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    std::vector<std::string> seen;
+    const WantedFn ours = [](const std::string& name) { return name.starts_with("q."); };
+    const MemberFn built = [&](const std::string& name, Json& value) { seen.push_back("built " + name + "=" + value.dump()); };
+    const TextMemberFn copied = [&](const std::string& name, std::string&& json) { seen.push_back("text " + name + "=" + json); };
+    EXPECT_TRUE(forEachMember("{\"x\": " + deep + ", \"q.a\": \"t\", \"y\": {\"k\" : [1, -2, 2.50, true, null, \"\\u00e9\\n\"], \"e\": {}}, \"z\": 7}",
+                              built, ours, copied));
+    EXPECT_EQ(seen, (std::vector<std::string>{"text x=" + deep, "built q.a=\"t\"",
+                                              "text y={\"k\":[1,-2,2.50,true,null,\"\u00e9\\n\"],\"e\":{}}", "text z=7"}));
+    EXPECT_THROW(forEachMember("{\"q.a\":" + deep + "}", built, ours, copied), FormatError);
+    EXPECT_THROW(forEachMember("{\"x\":[1,}", built, ours, copied), FormatError);
+}
+
 TEST(JsonTest, NestingLimitCountsOnlyBrackets)
 {
     const std::string deepest = std::string(512, '[') + std::string(512, ']');

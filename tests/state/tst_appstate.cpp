@@ -1,5 +1,6 @@
 #include "core/prefsfile.h"
 #include "state/appstate.h"
+#include "state/datacare.h"
 #include "state/prefstore.h"
 
 #include "testfiles.h"
@@ -190,20 +191,60 @@ private slots:
         QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[4],"best":{},"tasks":[]})"));
     }
 
-    void withoutAUsableStoreEverythingWorksInMemory()
+    // A store file that cannot be read: it is set aside, the learner is told, the newest readable
+    // backup is offered, what they do next is saved, and the offered backup restores in one step.
+    void anUnreadableStoreIsReportedAndItsBackupOffered()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        const QByteArray broken("{\"quorvel.progress\": ");
-        QVERIFY(write(path, broken));
+        const QString backup = dir.filePath(QStringLiteral("backups/preferences-20261210T100000000Z.json"));
+        QVERIFY(write(backup, storeWith(QStringLiteral(R"({"done":[1,2,3,4,5,6,7,8]})"))));
+        QVERIFY(write(path, "{\"quorvel.progress\": \"\xc0\"}"));
         auto state = loaded(path);
-        QVERIFY(!state->hasStore());
-        state->toggleDone(1);
-        state->saveDraft(1, 0, QStringLiteral("x"));
-        QVERIFY(state->progress().isDone(1));
-        QCOMPARE(state->draft(1, 0), QString());
-        QVERIFY(!state->saveDraftAsync(1, 0, QStringLiteral("x")).has_value());
-        QCOMPARE(read(path), broken);
+        QVERIFY(state->hasStore());
+        QCOMPARE(state->saveProblem(), QString());
+        QVERIFY(state->recoveryNotice().startsWith(QStringLiteral("Your saved progress could not be read")));
+        QVERIFY(state->recoveryNotice().contains(QStringLiteral("8 days done, 0 drafts")));
+        QCOMPARE(state->recoveryBackup(), backup);
+
+        state->toggleDone(2);
+        state->saveDraft(2, 0, QStringLiteral("typed"));
+        state->store()->flush();
+        QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[2],"best":{},"tasks":[]})"));
+
+        quorvel::DataCare care;
+        care.setAppState(state.get());
+        QSignalSpy restored(&care, &quorvel::DataCare::restored);
+        care.restore(state->recoveryBackup());
+        QVERIFY(restored.wait(5000));
+        QVERIFY(restored.front().front().toBool());
+        QCOMPARE(state->progress().doneCount(), 8);
+        state->store()->flush();
+        state.reset();
+        QCOMPARE(loaded(path)->progress().doneCount(), 8);
+    }
+
+    // Two copies on one store: the one that could not save takes over when the other ends, and
+    // the days either of them marked are all kept.
+    void aSecondCopyKeepsTheDaysTheFirstMarked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QVERIFY(write(path, storeWith(QStringLiteral(R"({"done":[1],"best":{"1":2},"tasks":[]})"))));
+        auto first = loaded(path);
+        auto second = loaded(path);
+        QCOMPARE(second->saveProblem(), QStringLiteral("another copy of Quorvel Path is using it"));
+        first->toggleDone(2);
+        first->saveScore(1, 5);
+        second->toggleDone(3);
+        second->toggleTask(3, 0);
+        first.reset();
+        second->retrySaving();
+        QTRY_COMPARE_WITH_TIMEOUT(second->saveProblem(), QString(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->progress().doneCount(), 3, 5000);
+        second->toggleDone(4);
+        second->store()->flush();
+        QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[1,2,3,4],"best":{"1":5},"tasks":["3.0"]})"));
     }
 
     void dayListGroupsByFirstAppearanceOfTheLevel()

@@ -139,6 +139,8 @@ private slots:
         QTest::newRow("truncated") << good.left(good.size() - 10) << QStringLiteral("The file is not a progress export: it is not complete JSON text.");
         QTest::newRow("a store file") << QByteArray(R"({"quorvel.progress":"{}"})") << QStringLiteral("The file is not a progress export of Quorvel Path.");
         QTest::newRow("unreadable progress") << QByteArray(good).replace("[1]", "[true]") << QStringLiteral("The file is damaged: its progress cannot be read.");
+        QTest::newRow("too large") << QByteArray(good).replace("\"x\"", "\"" + QByteArray(17 * 1024 * 1024, 'x') + "\"")
+                                   << QStringLiteral("The file is larger than 16 MB, far more than a progress export holds.");
     }
     void aBadFileChangesNothing()
     {

@@ -5,20 +5,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTest>
 
 #include <csignal>
+#include <atomic>
 #include <mutex>
+#include <QSysInfo>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using quorvel::PrefStore;
 
 namespace {
+
+QByteArray deep600()
+{
+    return QByteArray(600, '[') + QByteArray(600, ']');
+}
 
 std::shared_ptr<PrefStore> openStore(const QString& path)
 {
@@ -53,6 +62,26 @@ bool waitForHealth(PrefStore& store, bool ok, QString* reason = nullptr)
     return reached;
 }
 
+#ifdef Q_OS_UNIX
+// Limits the size of the files this process writes, as a full disk does, for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // past the limit a write fails with EFBIG
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit tight = old_;
+        tight.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_ {};
+};
+#endif
+
 } // namespace
 
 class TestPrefStore : public QObject {
@@ -69,38 +98,94 @@ private slots:
         done.waitForFinished();
         QVERIFY(done.result());
         QCOMPARE(withoutState(path), QByteArray("{\"quorvel.progress\":\"{\\\"done\\\":[1]}\"}"));
+        // Only the learner may enter the folders made for the store or read what is in them.
+        for (const QString& folder : {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("a/b"))})
+            QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
     void openingReadsTheFile_data()
     {
+        const QByteArray deep = QByteArray(600, '[') + QByteArray(600, ']');
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("setAside");
         QTest::addColumn<QString>("progress"); // expected value of "progress", "-" for none
+        QTest::newRow("array at the top") << QByteArray("[1,2]") << false << QStringLiteral("-");
+        QTest::newRow("ours") << QByteArray(R"({"quorvel.progress":"x"})") << false << QStringLiteral("x");
+        QTest::newRow("other prefix only") << QByteArray(R"({"other.progress":"x"})") << false << QStringLiteral("-");
+        QTest::newRow("not a string") << QByteArray(R"({"quorvel.progress":5})") << false << QStringLiteral("-");
+        QTest::newRow("other prefix nested 600 deep") << "{\"other.x\":" + deep + R"(,"quorvel.progress":"x"})" << false << QStringLiteral("x");
         QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("-");
         QTest::newRow("white space only") << QByteArray(" \n") << true << QStringLiteral("-");
-        QTest::newRow("array at the top") << QByteArray("[1,2]") << true << QStringLiteral("-");
-        QTest::newRow("ours") << QByteArray(R"({"quorvel.progress":"x"})") << true << QStringLiteral("x");
-        QTest::newRow("other prefix only") << QByteArray(R"({"other.progress":"x"})") << true << QStringLiteral("-");
-        QTest::newRow("not a string") << QByteArray(R"({"quorvel.progress":5})") << true << QStringLiteral("-");
-        QTest::newRow("truncated") << QByteArray("{\"quorvel.progress\":\"x") << false << QString();
-        QTest::newRow("invalid UTF-8") << QByteArray("{\"quorvel.a\":\"\xff\"}") << false << QString();
+        QTest::newRow("zeros") << QByteArray(4096, '\0') << true << QStringLiteral("-");
+        QTest::newRow("truncated") << QByteArray("{\"quorvel.progress\":\"x") << true << QStringLiteral("-");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"quorvel.a\":\"\xff\"}") << true << QStringLiteral("-");
+        QTest::newRow("ours nested 600 deep") << "{\"quorvel.x\":" + deep + "}" << true << QStringLiteral("-");
+        QTest::newRow("not readable by the learner") << QByteArray(R"({"quorvel.progress":"x"})") << true << QStringLiteral("-");
     }
+    // Opening always gives a store. One that cannot be read is moved into the backups as it was,
+    // a fresh store takes its place, and what is stored next is saved and read back.
     void openingReadsTheFile()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, opens);
+        QFETCH(bool, setAside);
         QFETCH(QString, progress);
+        const bool locked = QByteArray(QTest::currentDataTag()) == "not readable by the learner";
+        if (locked && ::geteuid() == 0)
+            QSKIP("root reads every file");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         QVERIFY(write(path, content));
+        if (locked)
+            QVERIFY(QFile::setPermissions(path, {}));
         auto store = openStore(path);
-        QCOMPARE(bool(store), opens);
-        if (!store) {
-            QCOMPARE(read(path), content); // left untouched
-            return;
+        QVERIFY(store);
+        QVERIFY(store->health().ok);
+        QCOMPARE(store->read(QStringLiteral("progress")).value_or(QStringLiteral("-")), progress);
+        QCOMPARE(store->recovery().has_value(), setAside);
+        if (setAside) {
+            QVERIFY(!QFile::exists(path));
+            const QString kept = store->recovery()->keptAs;
+            QVERIFY(kept.startsWith(store->backupFolder()));
+            QVERIFY(kept.endsWith(QStringLiteral("-unreadable.json")));
+            if (locked)
+                QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner));
+            QCOMPARE(read(kept), content);
         }
-        const auto value = store->read(QStringLiteral("progress"));
-        QCOMPARE(value.value_or(QStringLiteral("-")), progress);
+        store->write(QStringLiteral("draft.1.0"), QStringLiteral("after"));
+        store->flush();
+        store.reset();
+        auto again = openStore(path);
+        QVERIFY(!again->recovery());
+        QCOMPARE(again->read(QStringLiteral("draft.1.0")).value_or(QString()), QStringLiteral("after"));
+        QCOMPARE(again->read(QStringLiteral("progress")).value_or(QStringLiteral("-")), progress);
+        if (QByteArray(QTest::currentDataTag()) == "other prefix nested 600 deep")
+            QVERIFY(read(path).contains("\"other.x\":" + deep600()));
+    }
+
+    void theNewestReadableBackupIsOfferedForAnUnreadableFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString backups = dir.filePath(QStringLiteral("backups/"));
+        const QString offered = backups + QStringLiteral("preferences-20261210T100000000Z.json");
+        // A member of another prefix, however deep, does not make a backup unreadable.
+        QVERIFY(write(offered, "{\"other\":" + deep600() + ",\"quorvel.progress\":\"{\\\"done\\\":[1,2]}\"}"));
+        QVERIFY(write(backups + QStringLiteral("preferences-20261211T100000000Z.json"), "{\"quorvel.progress\":\"\xff\"}"));
+        QVERIFY(write(backups + QStringLiteral("preferences-20261212T100000000Z-before-update.json"), R"({"other":1})"));
+        QVERIFY(write(path, QByteArray(100, '\0')));
+        auto store = openStore(path);
+        QVERIFY(store->recovery());
+        QCOMPARE(store->recovery()->backup, offered);
+        QCOMPARE(store->recovery()->backupWhen.toUTC(), QDateTime(QDate(2026, 12, 10), QTime(10, 0), Qt::UTC));
+
+        // With nothing readable there is nothing to offer.
+        QVERIFY(QFile::remove(offered));
+        store.reset();
+        QVERIFY(write(path, ""));
+        auto fresh = openStore(path);
+        QVERIFY(fresh->recovery());
+        QCOMPARE(fresh->recovery()->backup, QString());
     }
 
     void otherMembersAreKeptInFirstStoredOrder()
@@ -310,6 +395,157 @@ private slots:
         QCOMPARE(third->read(QStringLiteral("draft.2.0")).value(), QStringLiteral("second"));
         QCOMPARE(third->read(QStringLiteral("draft.3.0")).value(), QStringLiteral("first again"));
     }
+
+
+    void aLockFileThatNamesNobodyIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("zeros") << QByteArray(64, '\0');
+        QTest::newRow("a process that is gone") << QByteArray("999999999\nquorvel_path\n") + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    void aLockFileThatNamesNobodyIsTakenOver()
+    {
+        QFETCH(QByteArray, lock);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QVERIFY(write(path + QStringLiteral(".lock"), lock));
+        auto store = openStore(path);
+        QCOMPARE(store->health().reason, QString());
+        auto done = store->write(QStringLiteral("progress"), QStringLiteral("saved"));
+        done.waitForFinished();
+        QVERIFY(done.result());
+        // A live holder's lock still keeps a second store out.
+        QCOMPARE(openStore(path)->health().reason, QStringLiteral("another copy of Quorvel Path is using it"));
+    }
+
+    // At a take-over, what the other process changed meanwhile is not written over blindly: the
+    // merge rule combines a value both changed, this process's other values win, and what the
+    // other process left is kept as a backup.
+    void aTakeOverMergesWhatTheOtherCopyChangedMeanwhile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QVERIFY(write(path, R"({"quorvel.progress":"1","quorvel.draft.1.0":"base","quorvel.draft.2.0":"base"})"));
+        auto first = openStore(path);
+        const auto rule = [](const QString& key, const QString& mine, const QString& theirs) -> std::optional<QString> {
+            if (key != QStringLiteral("progress"))
+                return std::nullopt;
+            return mine + QLatin1Char('+') + theirs;
+        };
+        auto future = PrefStore::open(path, rule);
+        future.waitForFinished();
+        auto second = future.result();
+        QVERIFY(!second->health().ok);
+        std::atomic<int> adopted = 0;
+        second->setDiskValuesListener([&] { ++adopted; });
+
+        first->write(QStringLiteral("progress"), QStringLiteral("1,2"));
+        first->write(QStringLiteral("draft.1.0"), QStringLiteral("first"));
+        first->write(QStringLiteral("draft.3.0"), QStringLiteral("only first"));
+        second->write(QStringLiteral("progress"), QStringLiteral("1,3"));
+        second->write(QStringLiteral("draft.1.0"), QStringLiteral("second"));
+        second->write(QStringLiteral("draft.2.0"), QStringLiteral("only second"));
+        first.reset();
+        second->retryNow();
+        QVERIFY(waitForHealth(*second, true));
+        QTRY_COMPARE(adopted.load(), 1);
+        QVERIFY(second->adoptDiskValues());
+        QCOMPARE(second->read(QStringLiteral("progress")).value(), QStringLiteral("1,3+1,2"));
+        QCOMPARE(second->read(QStringLiteral("draft.1.0")).value(), QStringLiteral("second"));
+        QCOMPARE(second->read(QStringLiteral("draft.2.0")).value(), QStringLiteral("only second"));
+        QCOMPARE(second->read(QStringLiteral("draft.3.0")).value(), QStringLiteral("only first"));
+        second->flush();
+        QVERIFY(read(path).contains(R"("quorvel.draft.3.0":"only first")"));
+        QVERIFY(read(path).contains(R"("quorvel.progress":"1,3+1,2")"));
+        const QStringList kept = QDir(second->backupFolder()).entryList({QStringLiteral("*-other-copy.json")});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(read(second->backupFolder() + QLatin1Char('/') + kept.front()).contains(R"("quorvel.draft.1.0":"first")"));
+    }
+
+    void onlyJournalNamesTheStoreWritesAreRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QVERIFY(write(path, R"({"quorvel.a":"file"})"));
+        QVERIFY(write(path + QStringLiteral(".journal.04"), "[\"quorvel.a\",\"not a journal\"]\n"));
+        QVERIFY(write(path + QStringLiteral(".journal.+1"), "[\"quorvel.a\",\"not one either\"]\n"));
+        auto store = openStore(path);
+        QCOMPARE(store->read(QStringLiteral("a")).value(), QStringLiteral("file"));
+    }
+
+#ifdef Q_OS_UNIX
+    // A full disk while the learner goes on: the journals that could not be written are gone, and
+    // a change journaled once there is room again continues the file's chain.
+    void aFullDiskLeavesNoEmptyJournals()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto store = openStore(path);
+        store->write(QStringLiteral("a"), QStringLiteral("0"));
+        store->flush();
+        FileSizeLimit full(0);
+        for (int i = 1; i <= 60; ++i)
+            store->write(QStringLiteral("a"), QString::number(i));
+        full.lift();
+        const QStringList journals = QDir(dir.path()).entryList({QStringLiteral("preferences.json.journal.*")});
+        QVERIFY2(journals.isEmpty(), qPrintable(journals.join(QLatin1Char(' '))));
+        store->write(QStringLiteral("b"), QStringLiteral("after"));
+        // What a start after a kill at this moment reads:
+        auto reader = openStore(path);
+        QCOMPARE(reader->read(QStringLiteral("b")).value_or(QString()), QStringLiteral("after"));
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*set-aside*")}).isEmpty());
+    }
+
+    // Replacing every value (a restore, an import) cut off after k journal lines: opening again
+    // gives the old values or the new, never a mix.
+    void aReplacementCutOffHalfWayGivesOldOrNew_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("cut after 1 line") << 1;
+        QTest::newRow("cut after 3 lines") << 3;
+        QTest::newRow("cut after 5 lines") << 5;
+        QTest::newRow("all written") << -1;
+    }
+    void aReplacementCutOffHalfWayGivesOldOrNew()
+    {
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto store = openStore(path);
+        PrefStore::Values before, after;
+        for (int k = 0; k < 6; ++k) {
+            before.emplace_back(QStringLiteral("k%1").arg(k), QString(1000, QLatin1Char('o')));
+            after.emplace_back(QStringLiteral("k%1").arg(k), QString(1000, QLatin1Char('n')));
+        }
+        store->replaceAll(before);
+        store->flush();
+        constexpr int kHeader = 44, kLine = 1016; // {"store":"<32 digits>"}\n and ["quorvel.kN","<1000>"]\n
+        {
+            FileSizeLimit cut(lines < 0 ? RLIM_INFINITY : rlim_t(kHeader + lines * kLine + 10));
+            store->replaceAll(after);
+            const PrefStore::Values reopened = openStore(path)->values();
+            cut.lift();
+            QVERIFY2(reopened == before || reopened == after, "a mix of old and new values");
+            if (lines < 0)
+                QCOMPARE(reopened, after);
+        }
+        store->retryNow(); // what could not be written is written once there is room
+        QVERIFY(waitForHealth(*store, true));
+        store->flush();
+        QCOMPARE(openStore(path)->values(), after);
+    }
+
+    void aFullDiskAtStartIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        FileSizeLimit full(0);
+        auto store = openStore(path);
+        full.lift();
+        QCOMPARE(store->health().reason, QStringLiteral("the file has grown larger than this system allows"));
+    }
+#endif
 
     void replacingEverythingRemovesWhatTheNewValuesLack()
     {

@@ -101,6 +101,8 @@ Dialog {
                                 : row.kind === "before-restore" ? qsTr("%1 · before a restore").arg(row.summary)
                                 : row.kind === "before-import" ? qsTr("%1 · before an import").arg(row.summary)
                                 : row.kind === "unreadable-progress" ? qsTr("%1 · kept when it could not be read").arg(row.summary)
+                                : row.kind === "unreadable" ? qsTr("the file that could not be read")
+                                : row.kind === "other-copy" ? qsTr("%1 · left by another copy of the program").arg(row.summary)
                                 : row.summary
                             color: TokensX.t.textMuted
                             font.pixelSize: Typography.caption

@@ -119,13 +119,24 @@ void UiState::restoreWindow()
     const QJsonObject o = readObject(*state_->store(), kWindowKey);
     const QRect rect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                      o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
-    // Only a size that fits and a place that is still on a screen (screens come and go).
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(rect.adjusted(0, 0, 0, -rect.height() + 40));
-    if (rect.width() >= 320 && rect.height() >= 240 && onScreen) {
-        window_->setGeometry(rect);
-        normalGeometry_ = rect;
+    // Only a place that is still on a screen (screens come and go), and no larger than that
+    // screen: a stored or imported size may be anything.
+    const QRect titleBar = rect.adjusted(0, 0, 0, -rect.height() + 40);
+    const QScreen* on = nullptr;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(titleBar)) {
+            on = screen;
+            break;
+        }
+    }
+    if (rect.width() >= 320 && rect.height() >= 240 && on) {
+        const QRect screen = on->availableGeometry();
+        QRect fitted(rect.topLeft(), rect.size().boundedTo(screen.size()));
+        if (fitted.size() != rect.size()) // shrunk: kept wholly on the screen
+            fitted.moveTopLeft(QPoint(std::clamp(fitted.left(), screen.left(), screen.right() - fitted.width() + 1),
+                                      std::clamp(fitted.top(), screen.top(), screen.bottom() - fitted.height() + 1)));
+        window_->setGeometry(fitted);
+        normalGeometry_ = fitted;
     }
     if (o.value(QStringLiteral("maximized")).toBool())
         window_->setWindowStates(Qt::WindowMaximized);

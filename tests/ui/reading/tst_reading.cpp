@@ -210,7 +210,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString store = dir.filePath(QStringLiteral("prefs.json"));
-        const QRect placed(120, 80, 900, 640);
+        const QRect placed(120, 80, 600, 440); // on the test screen (800 x 600)
         {
             auto state = loadedState(store);
             QQuickWindow window;
@@ -243,6 +243,17 @@ private slots:
         ui.setAppState(state.get());
         ui.setWindow(&window);
         QCOMPARE(window.geometry(), QRect(10, 10, 1280, 800));
+
+        // A size larger than the screen (stored by hand, or imported) is cut to the screen.
+        state->store()->write(QStringLiteral("ui.window"),
+                              QStringLiteral(R"({"x":100,"y":100,"width":30000,"height":30000,"maximized":false})"));
+        QQuickWindow big;
+        UiState bigUi;
+        bigUi.setAppState(state.get());
+        bigUi.setWindow(&big);
+        const QRect screen = big.screen()->availableGeometry();
+        QVERIFY(screen.contains(big.geometry()));
+        QCOMPARE(big.geometry().size(), screen.size());
     }
 };
 

@@ -1,0 +1,6 @@
+test('a', async ({ page }) => {
+  await page.goto('/'
+});
+test('b', async ({ page }) => {
+  page.reload();
+});
