@@ -1,6 +1,7 @@
 #include "core/codeedit.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvel::codeedit {
 
@@ -150,6 +151,94 @@ Edit outdent(std::u16string_view text, std::size_t selStart, std::size_t selEnd)
         edit.selectionStart = first;
         edit.selectionEnd = first + out.size();
     }
+    return edit;
+}
+
+Edit closer(std::u16string_view text, std::size_t selStart, std::size_t selEnd, char16_t ch)
+{
+    selStart = std::min(selStart, text.size());
+    selEnd = std::clamp(selEnd, selStart, text.size());
+    if (selStart != selEnd || (ch != u'}' && ch != u')' && ch != u']'))
+        return {selStart, 0, {}, selStart, selStart};
+    const std::size_t first = lineStart(text, selStart);
+    const auto before = text.substr(first, selStart - first);
+    if (before.empty() || !std::all_of(before.begin(), before.end(), isBlank))
+        return {selStart, 0, {}, selStart, selStart};
+    std::size_t cut = 0;
+    if (before.back() == u'\t')
+        cut = 1;
+    else
+        while (cut < kLevel.size() && cut < before.size() && before[before.size() - 1 - cut] == u' ')
+            ++cut;
+    Edit edit;
+    edit.start = selStart - cut;
+    edit.removed = cut;
+    edit.inserted = std::u16string(1, ch);
+    edit.selectionStart = edit.selectionEnd = edit.start + 1;
+    return edit;
+}
+
+Edit paste(std::u16string_view text, std::size_t selStart, std::size_t selEnd, std::u16string_view pasted)
+{
+    selStart = std::min(selStart, text.size());
+    selEnd = std::clamp(selEnd, selStart, text.size());
+    // Lines, with "\r\n", "\r" and the document's paragraph separator as "\n".
+    std::vector<std::u16string> lines(1);
+    for (std::size_t i = 0; i < pasted.size(); ++i) {
+        const char16_t c = pasted[i];
+        if (c == u'\r' || c == u'\n' || c == u'\u2029') {
+            if (c == u'\r' && i + 1 < pasted.size() && pasted[i + 1] == u'\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    std::u16string out;
+    if (lines.size() == 1) {
+        out = lines.front();
+    } else {
+        const auto leading = [](std::u16string_view line) {
+            std::size_t n = 0;
+            while (n < line.size() && isBlank(line[n]))
+                ++n;
+            return n;
+        };
+        const auto blank = [&](std::u16string_view line) { return leading(line) == line.size(); };
+        // What every line after the first has in common; the first counts only when it is
+        // pasted at the start of its own line's indentation.
+        const std::size_t first = lineStart(text, selStart);
+        const auto beforeCaret = text.substr(first, selStart - first);
+        const bool caretInIndent = std::all_of(beforeCaret.begin(), beforeCaret.end(), isBlank);
+        std::size_t common = std::u16string::npos;
+        for (std::size_t i = caretInIndent ? 0 : 1; i < lines.size(); ++i) {
+            if (!blank(lines[i]))
+                common = std::min(common, leading(lines[i]));
+        }
+        if (common == std::u16string::npos)
+            common = 0;
+        std::size_t indentEnd = first;
+        while (indentEnd < text.size() && indentEnd < selStart && isBlank(text[indentEnd]))
+            ++indentEnd;
+        const auto indentation = text.substr(first, indentEnd - first);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::u16string_view line = lines[i];
+            if (i == 0) {
+                out += caretInIndent ? line.substr(std::min(common, leading(line))) : line;
+                continue;
+            }
+            out += u'\n';
+            if (blank(line))
+                continue;
+            out += indentation;
+            out += line.substr(std::min(common, leading(line)));
+        }
+    }
+    Edit edit;
+    edit.start = selStart;
+    edit.removed = selEnd - selStart;
+    edit.inserted = out;
+    edit.selectionStart = edit.selectionEnd = selStart + out.size();
     return edit;
 }
 

@@ -36,6 +36,17 @@ Edit indent(std::u16string_view text, std::size_t selStart, std::size_t selEnd);
 // spaces, or one tab.
 Edit outdent(std::u16string_view text, std::size_t selStart, std::size_t selEnd);
 
+// Typing the closer `ch` ("}", ")" or "]") with no selection, on a line where only spaces
+// stand before the caret: the line loses one level of indentation before the closer goes in.
+// Elsewhere (or for another character) an edit that changes nothing: type it as usual.
+Edit closer(std::u16string_view text, std::size_t selStart, std::size_t selEnd, char16_t ch);
+
+// Pasting `pasted` over [selStart, selEnd): line breaks become "\n"; text of several lines keeps
+// the shape of its lines but stands at the caret line's indentation (what the lines had in common
+// is removed, the caret line's leading spaces put before every line after the first). The caret
+// goes after the pasted text.
+Edit paste(std::u16string_view text, std::size_t selStart, std::size_t selEnd, std::u16string_view pasted);
+
 // Applies an edit to a text (for callers without a text document, and for tests).
 std::u16string applied(std::u16string_view text, const Edit& edit);
 

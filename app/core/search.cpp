@@ -102,6 +102,33 @@ std::vector<std::string> queryTerms(std::string_view query)
     return terms;
 }
 
+// The edit distance of `a` and `b` (insertions, deletions, substitutions and swaps of two
+// neighbours, each one edit), or `limit + 1` once it is sure to exceed `limit`.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit)
+{
+    const std::size_t n = a.size(), m = b.size();
+    if ((n > m ? n - m : m - n) > limit)
+        return limit + 1;
+    std::vector<std::size_t> before(m + 1), prev(m + 1), row(m + 1);
+    std::iota(prev.begin(), prev.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= n; ++i) {
+        row[0] = i;
+        std::size_t least = row[0];
+        for (std::size_t j = 1; j <= m; ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({prev[j] + 1, row[j - 1] + 1, prev[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            least = std::min(least, row[j]);
+        }
+        if (least > limit)
+            return limit + 1;
+        before.swap(prev);
+        prev.swap(row);
+    }
+    return prev[m];
+}
+
 } // namespace
 
 bool onPracticeTab(Field field)
@@ -365,6 +392,50 @@ Snippet Index::snippet(std::uint32_t entry, std::string_view query, std::size_t 
         if (m.begin >= begin && m.end <= end)
             out.marks.emplace_back(m.begin - begin, m.end - begin);
     }
+    return out;
+}
+
+std::optional<std::string> Index::suggest(std::string_view query) const
+{
+    const auto terms = words(query);
+    if (terms.empty())
+        return std::nullopt;
+    std::string out;
+    bool changed = false;
+    for (const std::string& term : terms) {
+        std::string chosen = term;
+        const auto first = std::lower_bound(vocabulary_.begin(), vocabulary_.end(), term);
+        bool known = first != vocabulary_.end() && first->starts_with(term);
+        for (std::size_t i = 0; !known && term.size() >= 3 && i < vocabulary_.size(); ++i)
+            known = vocabulary_[i].find(term) != std::string::npos;
+        if (!known) {
+            if (term.size() < 3)
+                return std::nullopt;
+            const std::size_t limit = term.size() <= 4 ? 1 : 2;
+            std::size_t bestDistance = limit + 1;
+            std::uint32_t bestCount = 0;
+            for (std::size_t i = 0; i < vocabulary_.size(); ++i) {
+                const std::string& word = vocabulary_[i];
+                if (word.size() < 3)
+                    continue;
+                const std::size_t d = editDistance(term, word, limit);
+                const std::uint32_t count = postingStart_[i + 1] - postingStart_[i];
+                if (d < bestDistance || (d == bestDistance && d <= limit && count > bestCount)) {
+                    bestDistance = d;
+                    bestCount = count;
+                    chosen = word;
+                }
+            }
+            if (bestDistance > limit)
+                return std::nullopt;
+            changed = true;
+        }
+        if (!out.empty())
+            out += ' ';
+        out += chosen;
+    }
+    if (!changed)
+        return std::nullopt;
     return out;
 }
 

@@ -81,6 +81,12 @@ public:
     // among equals, titles, topics and headings come before paragraphs and code.
     Results find(std::string_view query, std::size_t limit = 100) const;
 
+    // For a query that finds nothing because of a typo: the query with each word that no entry
+    // holds (as a whole word, a prefix or inside a word) replaced by the nearest word of the
+    // course (at most one edit for words of up to four characters, two for longer ones; a
+    // swap of two neighbours is one edit; the more frequent word among equals). Nothing when
+    // every word is known or a word has no near one.
+    std::optional<std::string> suggest(std::string_view query) const;
     // A line of at most about `width` characters around the first match of `query` in the entry.
     Snippet snippet(std::uint32_t entry, std::string_view query, std::size_t width = 90) const;
 

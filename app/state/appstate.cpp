@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFutureWatcher>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
 #include <QLoggingCategory>
@@ -35,6 +38,8 @@ struct CourseRead {
 namespace {
 
 const QString kProgressKey = QStringLiteral("progress");
+// The day the learner was last on.
+const QString kSelectedKey = QStringLiteral("selected");
 
 QString draftKey(qint64 day, qint64 index)
 {
@@ -333,8 +338,15 @@ void AppState::adoptStore(const OpenedStore& opened)
             emit recoveryChanged();
         }
     }
+    // The day the learner was last on, while the course has it; else the first day not done.
     const auto next = progress_.next(*days_);
     selected_ = next.value_or(days_->front().day);
+    if (const auto last = prefs_ ? prefs_->read(kSelectedKey) : std::nullopt) {
+        bool ok = false;
+        const qint64 day = last->toLongLong(&ok);
+        if (ok && std::any_of(days_->begin(), days_->end(), [day](const Day& d) { return d.day == day; }))
+            selected_ = day;
+    }
     dayList_.setCourse(days_, progress_);
     learning_.adopt(days_, prefs_);
     emit daysChanged();
@@ -399,6 +411,8 @@ void AppState::select(qint64 day)
     if (day == selected_)
         return;
     selected_ = day;
+    if (prefs_)
+        prefs_->write(kSelectedKey, QString::number(day));
     emit selectedChanged();
 }
 
@@ -528,9 +542,48 @@ bool AppState::resetDay(qint64 day)
                 prefs_->write(draftKey(day, i), QString());
         if (!projectDraft(day).isEmpty())
             prefs_->write(QStringLiteral("project.%1").arg(day), QString());
+        // The day's kept answers, verdicts and ticks go with it.
+        const QString work = QStringLiteral("work.") + QString::number(day);
+        if (prefs_->read(work))
+            prefs_->write(work, QStringLiteral("{}"));
     }
     emit dayWasReset(day);
     return true;
+}
+
+namespace {
+QString workKey(qint64 day)
+{
+    return QStringLiteral("work.") + QString::number(day);
+}
+} // namespace
+
+QVariant AppState::work(qint64 day, const QString& part) const
+{
+    if (!prefs_)
+        return {};
+    const auto text = prefs_->read(workKey(day));
+    if (!text)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    if (!doc.isObject() || !doc.object().contains(part))
+        return {};
+    return doc.object().value(part).toVariant();
+}
+
+void AppState::saveWork(qint64 day, const QString& part, const QVariant& value)
+{
+    if (!prefs_)
+        return;
+    const auto text = prefs_->read(workKey(day));
+    QJsonObject work = text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
+    // From QML an array or object arrives as a script value.
+    const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    const QJsonValue next = QJsonValue::fromVariant(plain);
+    if (work.value(part) == next && work.contains(part))
+        return;
+    work.insert(part, next);
+    prefs_->write(workKey(day), QString::fromUtf8(QJsonDocument(work).toJson(QJsonDocument::Compact)));
 }
 
 void AppState::save(Progress next)

@@ -59,8 +59,8 @@ public:
     QString storePath() const { return storePath_; }
     void setStorePath(const QString& path);
 
-    // Reads the course, opens the store, adopts the stored progress and selects the first day not
-    // done. Runs in the background; `loadFinished` reports the outcome.
+    // Reads the course, opens the store, adopts the stored progress and selects the day the
+    // learner was last on (kept under "selected"), else the first day not done. Runs in the background; `loadFinished` reports the outcome.
     Q_INVOKABLE void load();
 
     // Selects `day`; nothing happens when it is selected already.
@@ -79,6 +79,12 @@ public:
     // The learner's code for the mini project of a day (key "project.<day>"), kept like a draft.
     Q_INVOKABLE QString projectDraft(qint64 day) const;
     Q_INVOKABLE void saveProjectDraft(qint64 day, const QString& code);
+    // The learner's work on a day's practice page that is not progress: the quiz's current pass
+    // ("quiz": picks, "orders": option orders), the fill-in answers with their verdicts ("fill")
+    // and the ticked "Check your work" items ("ticks"), kept under "work.<day>" so that a restart
+    // shows them again. `work` gives one part (undefined when none is kept); `saveWork` replaces it.
+    Q_INVOKABLE QVariant work(qint64 day, const QString& part) const;
+    Q_INVOKABLE void saveWork(qint64 day, const QString& part, const QVariant& value);
 
     // Starting again. A task: its draft emptied and its solved mark off. A day: its best quiz
     // score, solved tasks and drafts (tasks and mini project), after a backup of the store

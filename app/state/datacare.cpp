@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -153,7 +154,10 @@ QVariant BackupListModel::data(const QModelIndex& index, int role) const
     const Entry& e = entries_[std::size_t(index.row())];
     switch (role) {
     case PathRole: return e.path;
-    case WhenRole: return QLocale().toString(e.when, QLocale::LongFormat);
+    // Local time, to the minute, without a zone name: "Thursday, 17 December 2026, 17:25".
+    case WhenRole:
+        return QLocale().toString(e.when.date(), QLocale::LongFormat) + QStringLiteral(", ")
+               + QLocale().toString(e.when.time(), QLocale::ShortFormat);
     case SummaryRole: return e.summary;
     case KindRole: return e.kind;
     default: return {};
@@ -268,15 +272,31 @@ void DataCare::exportTo(const QUrl& file)
     whenFinished(this, QtConcurrent::run(writeExport, localFile(file), appState_->store()->values()),
              [this, file](const QString& error) {
                  setBusy(false);
+                 const QFileInfo info(localFile(file));
+                 if (error.isEmpty())
+                     lastFolder_ = info.absolutePath();
                  emit exported(error.isEmpty(),
-                               error.isEmpty() ? tr("Progress exported to %1.").arg(QFileInfo(localFile(file)).fileName())
+                               error.isEmpty() ? tr("Progress exported to %1 in %2.")
+                                                     .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()))
                                                : error);
              });
+}
+
+QUrl DataCare::startFolder() const
+{
+    const QString candidates[] = {lastFolder_, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                  QDir::homePath()};
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QUrl::fromLocalFile(folder);
+    }
+    return QUrl::fromLocalFile(QDir::rootPath());
 }
 
 void DataCare::checkImport(const QUrl& file)
 {
     cancelImport();
+    lastFolder_ = QFileInfo(localFile(file)).absolutePath();
     setBusy(true);
     whenFinished(this, QtConcurrent::run(readExport, localFile(file)), [this](const Checked& read) {
         setBusy(false);

@@ -69,6 +69,10 @@ public:
     Q_INVOKABLE void restore(const QString& path);
     // Writes every stored key of the learner to `file`.
     Q_INVOKABLE void exportTo(const QUrl& file);
+    // The folder a file dialog for an export or an import opens in: the folder of the last file
+    // exported or imported, else the documents folder, else the home folder, whichever exists
+    // (none is made).
+    Q_INVOKABLE QUrl startFolder() const;
     // Reads and checks `file`; `importChecked` follows, and `confirmImport` replaces the stored
     // state with it (after backing up the current one).
     Q_INVOKABLE void checkImport(const QUrl& file);
@@ -106,6 +110,7 @@ private:
     bool busy_ = false;
     std::vector<std::pair<QString, QString>> pendingValues_;
     QString pendingSummary_;
+    QString lastFolder_;
 };
 
 } // namespace quorvel

@@ -78,4 +78,13 @@ void DayListModel::setProgress(const Progress& progress)
         emit dataChanged(index(0), index(int(order_.size()) - 1), {DoneRole, BestRole, SolvedTasksRole});
 }
 
+int DayListModel::rowOf(qint64 number) const
+{
+    for (std::size_t row = 0; row < order_.size(); ++row) {
+        if ((*days_)[order_[row]].day == number)
+            return int(row);
+    }
+    return -1;
+}
+
 } // namespace quorvel

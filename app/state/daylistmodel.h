@@ -34,7 +34,8 @@ public:
 
     void setCourse(Course days, const Progress& progress);
     void setProgress(const Progress& progress);
-
+    // The row of day `number`, or -1.
+    Q_INVOKABLE int rowOf(qint64 number) const;
 
 private:
     Course days_;

@@ -3,6 +3,7 @@
 #include "state/appstate.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvel {
 
@@ -27,6 +28,10 @@ void QuizAttempt::setAppState(AppState* state)
             emit ordersChanged();
         });
     emit appStateChanged();
+    if (restore()) {
+        emit picksChanged();
+        emit ordersChanged();
+    }
 }
 
 void QuizAttempt::setDay(const DayRef& day)
@@ -36,9 +41,53 @@ void QuizAttempt::setDay(const DayRef& day)
     day_ = day;
     picks_.assign(day_.valid() ? day_.quizCount() : 0, -1);
     orders_.clear();
+    restore();
     emit dayChanged();
     emit picksChanged();
     emit ordersChanged();
+}
+
+bool QuizAttempt::restore()
+{
+    if (!appState_ || !day_.valid())
+        return false;
+    const QVariantList picks = appState_->work(day_.number(), QStringLiteral("quiz")).toList();
+    // A pass kept for a quiz that has since changed its length is not the learner's any more.
+    if (picks.size() != qsizetype(picks_.size()))
+        return false;
+    const Day* day = day_.record();
+    for (std::size_t q = 0; q < picks_.size(); ++q) {
+        const int pick = picks[qsizetype(q)].toInt();
+        picks_[q] = pick >= 0 && day && std::size_t(pick) < day->quiz[q].options.size() ? pick : -1;
+    }
+    orders_.clear();
+    const QVariantList orders = appState_->work(day_.number(), QStringLiteral("orders")).toList();
+    if (orders.size() == qsizetype(picks_.size())) {
+        for (std::size_t q = 0; q < picks_.size(); ++q) {
+            // Only a permutation of the question's options is an order; anything else is the
+            // course's order.
+            QVariantList order;
+            std::vector<int> sorted;
+            for (const QVariant& v : orders[qsizetype(q)].toList()) {
+                order.push_back(v.toInt());
+                sorted.push_back(v.toInt());
+            }
+            std::sort(sorted.begin(), sorted.end());
+            bool valid = day && sorted.size() == day->quiz[q].options.size();
+            for (std::size_t i = 0; valid && i < sorted.size(); ++i)
+                valid = sorted[i] == int(i);
+            orders_.push_back(valid ? order : QVariantList());
+        }
+    }
+    return true;
+}
+
+void QuizAttempt::store() const
+{
+    if (!appState_ || !day_.valid())
+        return;
+    appState_->saveWork(day_.number(), QStringLiteral("quiz"), pickList());
+    appState_->saveWork(day_.number(), QStringLiteral("orders"), orderList());
 }
 
 QVariantList QuizAttempt::pickList() const
@@ -75,6 +124,7 @@ void QuizAttempt::pick(int question, int option)
     if (question < 0 || std::size_t(question) >= picks_.size() || picks_[std::size_t(question)] >= 0 || option < 0)
         return;
     picks_[std::size_t(question)] = option;
+    store();
     emit picksChanged();
     // Every answer is a review of the question's card; the first one brings the card into the deck.
     if (appState_)
@@ -93,6 +143,7 @@ void QuizAttempt::retry()
         orders.push_back(Learning::shuffledOrder(int(day->quiz[q].options.size()), before));
     }
     orders_ = std::move(orders);
+    store();
     emit picksChanged();
     emit ordersChanged();
 }
@@ -106,8 +157,10 @@ void QuizAttempt::retryMissed()
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        store();
         emit picksChanged();
+    }
 }
 
 QVariantList QuizAttempt::orderOf(int question) const

@@ -35,7 +35,8 @@ public:
     AppState* appState() const { return appState_; }
     void setAppState(AppState* state);
     DayRef day() const { return day_; }
-    // Another day starts a new pass; the same day again keeps the answers.
+    // Another day shows that day's kept pass (a new one when none is kept); the same day again
+    // keeps the answers.
     void setDay(const DayRef& day);
 
     QVariantList pickList() const;
@@ -67,6 +68,11 @@ signals:
     void ordersChanged();
 
 private:
+    // Takes the pass kept for the day, if any; false when there is none to take.
+    bool restore();
+    // Keeps the pass, so that it is shown again after a restart.
+    void store() const;
+
     QPointer<AppState> appState_;
     DayRef day_;
     std::vector<int> picks_;

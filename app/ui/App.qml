@@ -126,10 +126,11 @@ Rectangle {
     }
     signal resultOpened(var result)
     Loader { id: searchLoader }
+    // Dialogs, menus and the message bar stand outside the zoomed content: they take the zoom
+    // from here.
     Binding {
-        target: searchLoader.item
-        when: searchLoader.item !== null
-        property: "scale"
+        target: Zoom
+        property: "level"
         value: zoomed.zoom
     }
     Connections {
@@ -227,13 +228,13 @@ Rectangle {
 
     // The message bar at the window's foot: `text` for `ms` milliseconds.
     property var messageBar: null
-    function showMessage(text, ms) {
+    function showMessage(text, ms, action, token) {
         if (!app.messageBar)
             app.messageBar = Qt.createComponent(Qt.resolvedUrl("controls/Snackbar.qml")).createObject(app, { parent: app })
-        app.messageBar.show(text, ms)
+        app.messageBar.show(text, ms, action || "", token || "")
     }
     Connections {
         target: Messages
-        function onRequested(text, ms) { app.showMessage(text, ms) }
+        function onRequested(text, ms, action, token) { app.showMessage(text, ms, action, token) }
     }
 }

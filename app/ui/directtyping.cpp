@@ -39,6 +39,9 @@ bool DirectTyping::typesPlainly(const QKeyEvent& key) const
     const QString text = key.text();
     if (text.isEmpty() || !text.front().isPrint())
         return false;
+    // A closing bracket may outdent its line: the editor's key handler decides.
+    if (text == QLatin1String("}") || text == QLatin1String(")") || text == QLatin1String("]"))
+        return false;
     if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
     if (!insert_.isValid() || readOnly_.read(editor_).toBool() || overwriteMode_.read(editor_).toBool()

@@ -31,11 +31,18 @@ public:
     explicit Messages(QObject* parent = nullptr) : QObject(parent) {}
     static Messages* create(QQmlEngine*, QJSEngine*) { return new Messages; }
 
-    // Shows `text` in the message bar at the bottom of the window for `ms` milliseconds.
-    Q_INVOKABLE void show(const QString& text, int ms = 1000) { emit requested(text, ms); }
+    // Shows `text` in the message bar at the bottom of the window for `ms` milliseconds, with a
+    // button labelled `action` when one is given; pressing it reports `token` by `actionTaken`.
+    Q_INVOKABLE void show(const QString& text, int ms = 1000, const QString& action = {}, const QString& token = {})
+    {
+        emit requested(text, ms, action, token);
+    }
+    // The message bar's action button was pressed.
+    Q_INVOKABLE void take(const QString& token) { emit actionTaken(token); }
 
 signals:
-    void requested(const QString& text, int ms);
+    void requested(const QString& text, int ms, const QString& action, const QString& token);
+    void actionTaken(const QString& token);
 };
 
 } // namespace quorvel

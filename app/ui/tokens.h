@@ -111,6 +111,8 @@ public:
     static TokensX* create(QQmlEngine*, QJSEngine*);
 
     Tokens t() const { return Tokens::steppedAt(*from_.tokens, *to_.tokens, fraction_); }
+    // The light or the dark set, whichever is in effect (for previews and checks of one theme).
+    Q_INVOKABLE quorvel::Tokens of(bool dark) const { return dark ? Tokens::dark() : Tokens::light(); }
     SchemeColors scheme() const;
     bool dark() const { return to_.dark; }
     double fraction() const { return fraction_; }

@@ -86,6 +86,61 @@ TEST(CodeEditTest, IndentationRules)
     }
 }
 
+TEST(CodeEditTest, ClosersOutdentAnIndentOnlyLine)
+{
+    struct Case {
+        const char* name;
+        std::u16string before;
+        char16_t ch;
+        const char* after;  // "" when the key is typed as usual
+    };
+    const std::vector<Case> cases = {
+        {"} on an indented empty line", u"  if (x) {\n    |", u'}', "  if (x) {\n  }|"},
+        {") and ] too", u"f(\n  |", u')', "f(\n)|"},
+        {"after a tab", u"\t|", u']', "]|"},
+        {"less than a level", u" |", u'}', "}|"},
+        {"text before the caret: as usual", u"  a|", u'}', ""},
+        {"at the line's start: as usual", u"|", u'}', ""},
+        {"a selection: as usual", u"  «x»", u'}', ""},
+        {"another character: as usual", u"  |", u'x', ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Marked m = parse(c.before);
+        const Edit e = closer(m.text, m.start, m.end, c.ch);
+        if (std::string(c.after).empty())
+            EXPECT_TRUE(e.removed == 0 && e.inserted.empty());
+        else
+            EXPECT_EQ(show(applied(m.text, e), e.selectionStart, e.selectionEnd), c.after);
+    }
+}
+
+TEST(CodeEditTest, PasteTakesTheCaretLinesIndentation)
+{
+    struct Case {
+        const char* name;
+        std::u16string before;
+        std::u16string pasted;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"one line as it is", u"  a|b", u"  x", "  a  x|b"},
+        {"unindented lines at an indented caret", u"test(() => {\n  |\n})",
+         u"await a();\nawait b();", "test(() => {\n  await a();\n  await b();|\n})"},
+        {"the shape of the lines is kept", u"    |", u"  if (x) {\n    y();\n  }",
+         "    if (x) {\n      y();\n    }|"},
+        {"after text on the line the first line's own spaces stay", u"  f(|", u"a,\n      b", "  f(a,\n  b|"},
+        {"blank lines get no spaces, CR LF becomes LF", u"  |", u"a\r\n\r\nb", "  a\n\n  b|"},
+        {"a selection is replaced", u"  «old»", u"x\ny", "  x\n  y|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Marked m = parse(c.before);
+        const Edit e = paste(m.text, m.start, m.end, c.pasted);
+        EXPECT_EQ(show(applied(m.text, e), e.selectionStart, e.selectionEnd), c.after);
+    }
+}
+
 TEST(CodeEditTest, OutOfRangeSelectionsAreClamped)
 {
     const Edit e = newline(u"ab", 7, 3);

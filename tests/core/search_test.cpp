@@ -84,6 +84,29 @@ TEST(SearchTest, Ranking)
     }
 }
 
+TEST(SearchTest, SuggestsTheNearestWordForATypo)
+{
+    const Index index(course());
+    struct Case {
+        const char* query;
+        std::optional<std::string> suggestion;
+    };
+    const std::vector<Case> cases = {
+        {"locatros", "locators"},            // two neighbours swapped: one edit
+        {"Waitng", "waiting"},               // a letter missing; folded like the index
+        {"getByRoel page", "getbyrole page"}, // known words stay as they are
+        {"locators", std::nullopt},          // nothing to correct
+        {"wai", std::nullopt},               // a prefix of a known word finds something already
+        {"xyzzyq", std::nullopt},            // too far from every word
+        {"tst", "test"},                     // short words allow one edit…
+        {"zzst", std::nullopt},              // …and no more
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(index.suggest(c.query), c.suggestion);
+    }
+}
+
 TEST(SearchTest, LimitKeepsTheBestAndCountsAll)
 {
     const Index index(course());

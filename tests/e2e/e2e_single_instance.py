@@ -5,20 +5,31 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 from e2elib import App
 
-ACCENT = "#3730A3"        # the filled "Mark day complete" button
+ACCENT = "#3730A3"        # the filled main action of the footer
 SUCCESS_SOFT = "#DCFCE7"  # the circle of a done day in the list
 FOOTER_Y = 800 - 32 - 14
 
 
+def mark_shown_day(app):
+    """From the lesson to the practice page ("Practise day N", the filled button), then "Mark day
+    complete" (filled there), confirming with Enter that the quiz is left for later."""
+    filled = lambda image: [s for s in app.spans(image, FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 60]
+    start, end = app.wait_for("the filled 'Practise day 1' button", filled)[0]
+    app.click((start + end) // 2, FOOTER_Y)
+    start, end = app.wait_for("the filled 'Mark day complete' button",
+                              lambda image: [s for s in filled(image) if s[0] > end])[0]
+    app.click((start + end) // 2, FOOTER_Y)
+    time.sleep(1)
+    subprocess.run(["xdotool", "key", "--window", app.window, "Return"], check=True)
+
+
 def mark_first_day(app):
     _, _, _, height = app.geometry()
-    buttons = app.wait_for("the filled 'Mark day complete' button",
-                           lambda image: [s for s in app.spans(image, FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 60])
-    start, end = buttons[0]
-    app.click((start + end) // 2, FOOTER_Y)
+    mark_shown_day(app)
     app.wait_for("the day shown as done in the list",
                  lambda image: app.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)))
 
@@ -51,10 +62,8 @@ def main(program):
         last = App(program, home).start()
         _, _, _, height = last.geometry()
         last.wait_for("the mark after the restarts", lambda image: last.has_colour(image, SUCCESS_SOFT, (0, 0, 340, height)))
-        mark_first_day_again = [s for s in last.spans(last.shot(), FOOTER_Y, ACCENT, 341) if s[1] - s[0] > 60]
-        assert mark_first_day_again, "the next day can be marked"
-        start, end = mark_first_day_again[0]
-        last.click((start + end) // 2, FOOTER_Y)
+        mark_shown_day(last)  # the next day can be marked
+        time.sleep(1)
         assert last.close() == 0
         assert stored_done(last) == [1, 2], stored_done(last)
     print("1 passed, 0 failed")

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,38 @@ private slots:
         QCOMPARE(before.size(), 1);
         QVERIFY(read(backups.filePath(before.front())).contains("mine"));
         QVERIFY(!read(dir.filePath(QStringLiteral("b.json"))).contains("mine"));
+    }
+
+    // A new account may have no documents folder: the dialogs open in a folder that exists, none
+    // is made, and the export lands where it was asked to, named with its folder.
+    void exportWithoutADocumentsFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+        const auto restoreEnv = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        QVERIFY(write(home.filePath(QStringLiteral("store.json")), aLearnersStore()));
+        auto state = loaded(home.filePath(QStringLiteral("store.json")));
+        DataCare care;
+        care.setAppState(state.get());
+        QCOMPARE(care.startFolder(), QUrl::fromLocalFile(home.path()));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Documents"))));
+
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("chosen")));
+        care.exportTo(QUrl::fromLocalFile(home.filePath(QStringLiteral("chosen/out.json"))));
+        const auto exported = outcome(care, &DataCare::exported);
+        QVERIFY2(exported.first, qPrintable(exported.second));
+        QCOMPARE(exported.second, QStringLiteral("Progress exported to out.json in %1.")
+                                      .arg(QDir::toNativeSeparators(home.filePath(QStringLiteral("chosen")))));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("chosen/out.json"))));
+        QCOMPARE(care.startFolder(), QUrl::fromLocalFile(home.filePath(QStringLiteral("chosen"))));
     }
 
     void aBadFileChangesNothing_data()

@@ -1,5 +1,7 @@
 #include "quicktestsetup.h"
 
+#include "accessprobe.h"
+
 #include <QFontDatabase>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -10,4 +12,6 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     // The program finds the icon font in its data folder; a test program is not beside one.
     QFontDatabase::addApplicationFont(QStringLiteral(QP_FONTS_DIR "/MaterialIcons-Regular.ttf"));
     engine->rootContext()->setContextProperty(name_, support_);
+    // What a screen reader learns: `access.info(item)`, `access.events()`.
+    engine->rootContext()->setContextProperty(QStringLiteral("access"), new AccessProbe(engine));
 }

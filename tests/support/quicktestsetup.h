@@ -1,7 +1,7 @@
 #pragma once
 // What every Qt Quick Test main here needs: the application module importable from the build
 // tree, the icon font loaded, and one helper object of the test's own, reachable from QML under
-// a name it chooses.
+// a name it chooses, and `access`, a probe of the accessibility layer (accessprobe.h).
 #include <QObject>
 #include <QString>
 

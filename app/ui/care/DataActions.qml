@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtCore
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QuorvelPath
 
@@ -14,8 +14,31 @@ Item {
     readonly property alias startOverDialog: confirmStartOver
 
     function restoreBackup() { restoreDialog.open() }
-    function exportProgress() { exportDialog.open() }
-    function importProgress() { importDialog.open() }
+    // The dialogs open where the learner last exported or imported, else in a folder that exists
+    // (a new account may have no documents folder); the file the dialog names is what is written.
+    function exportProgress() {
+        exportDialog.currentFolder = care.startFolder()
+        exportDialog.selectedFile = exportDialog.currentFolder + "/quorvel-path-progress.json"
+        dress()
+        exportDialog.open()
+    }
+    function importProgress() {
+        importDialog.currentFolder = care.startFolder()
+        dress()
+        importDialog.open()
+    }
+    // The toolkit's own file dialog stands in the window's overlay, outside the application's
+    // item: it takes the application's colours from the overlay.
+    function dress() {
+        const overlay = root.Overlay.overlay
+        if (!overlay)
+            return
+        overlay.Material.theme = TokensX.dark ? Material.Dark : Material.Light
+        overlay.Material.accent = TokensX.scheme.primary
+        overlay.Material.primary = TokensX.scheme.primary
+        overlay.Material.background = TokensX.t.surface
+        overlay.Material.foreground = TokensX.t.textBody
+    }
     function startOver() { confirmStartOver.open() }
 
     function say(text) { Messages.show(text, 4000) }
@@ -51,22 +74,26 @@ Item {
         }
     }
 
+    // The toolkit's own dialogs where the desktop offers none, in the application's colours.
     FileDialog {
         id: exportDialog
+        objectName: "exportDialog"
         title: qsTr("Export progress")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "json"
         nameFilters: [qsTr("Progress files (*.json)")]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        selectedFile: currentFolder + "/quorvel-path-progress.json"
+        acceptLabel: qsTr("Save")
+        rejectLabel: qsTr("Cancel")
         onAccepted: care.exportTo(selectedFile)
     }
     FileDialog {
         id: importDialog
+        objectName: "importDialog"
         title: qsTr("Import progress")
         fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("Progress files (*.json)"), qsTr("All files (*)")]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        acceptLabel: qsTr("Open")
+        rejectLabel: qsTr("Cancel")
         onAccepted: care.checkImport(selectedFile)
     }
     MessageDialog {

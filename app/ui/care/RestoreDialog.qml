@@ -13,8 +13,13 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(560, parent ? parent.width - 48 : 560)
-    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+    width: Math.min(560, parent ? parent.width / Zoom.level - 48 : 560)
+    height: Math.min(implicitHeight, parent ? parent.height / Zoom.level - 48 : implicitHeight)
+    // At the learner's zoom, like the content under it; opened and closed without a transition
+    // (its scale animation would end at 100 %).
+    scale: Zoom.level
+    enter: Transition {}
+    exit: Transition {}
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: qsTr("Restore from a backup")

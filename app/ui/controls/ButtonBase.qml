@@ -12,11 +12,29 @@ T.AbstractButton {
     property string kind: "filled"
     property string iconName: ""
     property color iconColor: control.contentColor
+    // The label's colour of an outlined or text button (on an inverse surface, its own accent).
+    property color accentColor: TokensX.scheme.primary
     readonly property color contentColor: !control.enabled ? Qt.alpha(TokensX.scheme.onSurface, 0.38)
-        : control.kind === "filled" ? TokensX.scheme.onPrimary : TokensX.scheme.primary
+        : control.kind === "filled" ? TokensX.scheme.onPrimary : control.accentColor
+
+    // Every label the button shows in turn ("Show hints", "Hide hints"): it is as wide as the
+    // widest of them, so that nothing moves when the label changes.
+    property list<string> labels
+    readonly property real widestLabel: {
+        let widest = 0
+        for (const label of labels)
+            widest = Math.max(widest, metrics.advanceWidth(label))
+        return Math.ceil(widest)
+    }
+    FontMetrics {
+        id: metrics
+        font.pixelSize: Typography.label
+        font.weight: Font.Medium
+        font.letterSpacing: 0.1
+    }
 
     implicitHeight: 40
-    implicitWidth: row.implicitWidth + leftPadding + rightPadding
+    implicitWidth: row.implicitWidth + Math.max(0, widestLabel - label.implicitWidth) + leftPadding + rightPadding
     leftPadding: kind === "text" ? 12 : (iconName !== "" ? 16 : 24)
     rightPadding: kind === "text" ? (iconName !== "" ? 16 : 12) : 24
     focusPolicy: Qt.StrongFocus
@@ -67,6 +85,7 @@ T.AbstractButton {
                 color: control.iconColor
             }
             Text {
+                id: label
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: control.contentColor

@@ -239,6 +239,23 @@ Rectangle {
                     } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
                         frame.applyEdit(CodeEditing.newline(area.textDocument, area.selectionStart, area.selectionEnd))
                         event.accepted = true
+                    } else if (event.text === "}" || event.text === ")" || event.text === "]") {
+                        // On a line of indentation only, a closer takes one level off it.
+                        const edit = CodeEditing.closer(area.textDocument, area.selectionStart, area.selectionEnd, event.text)
+                        if (edit.start !== undefined) {
+                            frame.applyEdit(edit)
+                            event.accepted = true
+                        }
+                    } else if (event.matches(StandardKey.Paste) && !area.readOnly) {
+                        // Pasted lines take the caret line's indentation.
+                        const edit = CodeEditing.paste(area.textDocument, area.selectionStart, area.selectionEnd)
+                        if (edit.start !== undefined)
+                            frame.applyEdit(edit)
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Y && event.modifiers === Qt.ControlModifier) {
+                        // Redo as on other desktops, beside Ctrl+Shift+Z.
+                        area.redo()
+                        event.accepted = true
                     }
                 }
             }

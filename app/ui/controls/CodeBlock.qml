@@ -13,9 +13,12 @@ Rectangle {
     readonly property real buttonStrip: 48
 
     width: Math.min(availableWidth, text.implicitWidth + 2 * innerMargin + buttonStrip)
-    height: Math.max(text.implicitHeight + 2 * innerMargin + (scroller.interactive ? 10 : 0), 48)
+    height: Math.max(scroller.height + 2 * innerMargin, 48)
     radius: 8
     color: TokensX.t.codeBackground
+    // The block's edge, where the page is nearly as dark as the code (the dark theme).
+    border.width: TokensX.dark ? 1 : 0
+    border.color: TokensX.t.border
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("Code")
 
@@ -24,7 +27,8 @@ Rectangle {
         x: block.innerMargin
         y: block.innerMargin
         width: block.width - 2 * block.innerMargin - block.buttonStrip
-        height: text.implicitHeight
+        // Room below the last line for the scroll bar, so that it covers no code.
+        height: text.implicitHeight + (interactive ? 14 : 0)
         contentWidth: text.implicitWidth
         contentHeight: text.implicitHeight
         flickableDirection: Flickable.HorizontalFlick
@@ -34,8 +38,17 @@ Rectangle {
         // Lines longer than the box: a scroll bar that stays visible, and a fade at the cut edge.
         ScrollBar.horizontal: SteadyScrollBar {
             policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            palette.dark: TokensX.t.codeText
-            palette.mid: TokensX.t.codeText
+            // A light handle on a faint track: the code background is dark in both themes.
+            contentItem: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: Qt.alpha(TokensX.t.codeText, 0.6)
+            }
+            background: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: Qt.alpha(TokensX.t.codeText, 0.12)
+            }
         }
 
         TextEdit {
@@ -66,7 +79,7 @@ Rectangle {
         x: scroller.x + scroller.width - width
         y: scroller.y
         width: 24
-        height: scroller.height
+        height: text.implicitHeight
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: "transparent" }

@@ -16,7 +16,12 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(480, parent ? parent.width - 48 : 480)
+    width: Math.min(480, parent ? parent.width / Zoom.level - 48 : 480)
+    // At the learner's zoom, like the content under it; opened and closed without a transition
+    // (its scale animation would end at 100 %).
+    scale: Zoom.level
+    enter: Transition {}
+    exit: Transition {}
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     // The main button has the focus from the moment the dialog opens, not only once its opening

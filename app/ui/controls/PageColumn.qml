@@ -4,9 +4,10 @@ import QtQuick.Controls
 import QuorvelPath
 
 // A vertically scrolling page; its content stands in a column at most 820 wide, at the top left.
-// The page takes the keyboard focus (with a focus ring): the arrow keys scroll it by a line,
-// Page Up / Page Down and Space / Shift+Space by a page, Home and End to its ends. Whatever
-// inside it gets the focus is scrolled into view.
+// The page takes the keyboard focus on a click or from F6 (with a focus ring then), not from Tab,
+// which goes from control to control: the arrow keys scroll it by a line, Page Up / Page Down
+// and Space / Shift+Space by a page, Home and End to its ends, also while a control inside it
+// has the focus and leaves the key. Whatever inside it gets the focus is scrolled into view.
 ScrollView {
     id: page
     default property alias content: column.data
@@ -20,7 +21,7 @@ ScrollView {
     contentWidth: availableWidth
     contentHeight: column.implicitHeight
     clip: true
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.ClickFocus
     Accessible.role: Accessible.Pane
     Accessible.name: accessibleName
 

@@ -17,6 +17,10 @@ Rectangle {
     readonly property Item lessonPage: lesson
     readonly property Item practicePage: practiceLoader.item
     readonly property Item currentPage: tabs.currentIndex === 0 ? lesson : practiceLoader.item
+    // A short view: the bars above and below the page take less of it.
+    readonly property bool compact: height > 0 && height < 560
+    // The page on screen is scrolled down (the header collapses).
+    property bool scrolledDown: false
     // Set once the remembered (or requested) place has been taken.
     property bool placed: false
 
@@ -46,15 +50,46 @@ Rectangle {
             return null
         if (item.objectName === name)
             return item
+        // `children` is a list property, not an array: it has no indexOf.
         const children = item.children || []
+        let hasContent = false
         for (let i = 0; i < children.length; ++i) {
+            hasContent = hasContent || children[i] === item.contentItem
             const found = findNamed(children[i], name)
             if (found)
                 return found
         }
-        if (item.contentItem && item.contentItem !== item && children.indexOf(item.contentItem) < 0)
+        if (item.contentItem && item.contentItem !== item && !hasContent)
             return findNamed(item.contentItem, name)
         return null
+    }
+    // Gives the keyboard focus to the page on screen (its arrow keys scroll it).
+    function focusContent() {
+        const page = currentPage
+        if (!page)
+            return false
+        page.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+    // Gives the keyboard focus to the first control inside `item` (or to `item` itself).
+    function focusInside(item) {
+        // A fill-in card: its answer field, where the learner answers.
+        const field = findNamed(item, "answerField")
+        if (field) {
+            field.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        if (item.activeFocusOnTab) {
+            item.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        const next = item.nextItemInFocusChain(true)
+        for (let p = next; p; p = p.parent) {
+            if (p === item) {
+                next.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
     }
 
     QuietTimer {
@@ -77,6 +112,9 @@ Rectangle {
                     const target = place.field === 7 ? item.parent : item
                     page.showAtTop(target)
                     flash.show(target, page.flickable.contentItem)
+                    // A practice item takes the keyboard focus: the learner can answer at once.
+                    if (place.tab === 1)
+                        view.focusInside(item)
                     if (place.tab !== 1 && place.query)
                         lesson.markWords(place.section, place.query)
                 } else if (page) {
@@ -97,12 +135,6 @@ Rectangle {
         }
     }
     Component.onCompleted: {
-        // The pages' view gives its highlight its size at once (as the tabs' does): grown at the
-        // default speed it would keep the window drawing for seconds after the day is shown.
-        // With neither a duration nor a speed the view sets the size itself; a duration of 0
-        // still runs an animation for a few frames.
-        pages.contentItem.highlightResizeDuration = -1
-        pages.contentItem.highlightResizeVelocity = -1
         const place = uiState ? uiState.takePlace(day.number) : ({})
         if (place.day !== undefined) {
             goTo(place)
@@ -128,6 +160,85 @@ Rectangle {
     }
 
     PlaceFlash { id: flash }
+
+    // Marking the day complete. A day whose quiz was never answered is marked only once the
+    // learner confirms; each change is told with a short summary and can be undone from there.
+    readonly property real markWidth: Math.max(markButton.implicitWidth, completedButton.implicitWidth)
+    readonly property bool quizUntouched: {
+        if (!day || day.quiz.length === 0 || appState.progress.hasBest(day.number))
+            return false
+        const page = practiceLoader.item
+        if (page)
+            return page.attempt.answered === 0
+        const picks = appState.work(day.number, "quiz") || []
+        return !picks.some(p => p >= 0)
+    }
+    function markComplete() {
+        if (quizUntouched) {
+            if (!quizQuestion.item)
+                quizQuestion.setSource(Qt.resolvedUrl("../controls/MessageDialog.qml"), {
+                    title: qsTr("The quiz isn't answered yet"),
+                    message: qsTr("Day %1's quiz hasn't been answered. Mark the day complete anyway?").arg(day.number),
+                    acceptText: qsTr("Mark complete"),
+                    rejectText: qsTr("Take the quiz")
+                })
+            quizQuestion.item.open()
+            return
+        }
+        setDone(true)
+    }
+    function markNotComplete() { setDone(false) }
+    function setDone(on) {
+        const number = day.number
+        if (appState.progress.isDone(number) !== on)
+            appState.toggleDone(number)
+        const token = "done." + number + "." + Date.now()
+        undoToken = token
+        Messages.show(on ? completionSummary() : qsTr("Day %1 is no longer marked complete.").arg(number),
+                      on ? 10000 : 6000, qsTr("Undo"), token)
+        if (on)
+            completedButton.forceActiveFocus(Qt.TabFocusReason)
+        else
+            markButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+    property string undoToken: ""
+    Connections {
+        target: Messages
+        function onActionTaken(token) {
+            if (token !== view.undoToken)
+                return
+            view.undoToken = ""
+            view.appState.toggleDone(view.day.number)
+        }
+    }
+    // "Day 3 complete. Quiz 4/5 · Tasks 1/2 solved. Next: day 4."
+    function completionSummary() {
+        const number = day.number
+        const progress = appState.progress
+        const parts = []
+        if (day.quiz.length > 0)
+            parts.push(progress.hasBest(number) ? qsTr("Quiz %1/%2").arg(progress.best(number)).arg(day.quiz.length)
+                                                : qsTr("Quiz not taken"))
+        if (day.tasks.length > 0) {
+            let solved = 0
+            for (let i = 0; i < day.tasks.length; ++i)
+                solved += progress.isTaskSolved(number, i) ? 1 : 0
+            parts.push(qsTr("Tasks %1/%2 solved").arg(solved).arg(day.tasks.length))
+        }
+        let text = qsTr("Day %1 complete.").arg(number)
+        if (parts.length > 0)
+            text += " " + parts.join(" · ") + "."
+        text += progress.hasNext ? " " + qsTr("Next: day %1.").arg(progress.next) : " " + qsTr("That was the last day to do.")
+        return text
+    }
+    Loader { id: quizQuestion; objectName: "quizQuestion" }
+    Connections {
+        target: quizQuestion.item
+        function onAccepted() { view.setDone(true) }
+        function onRejectClicked() {
+            tabs.currentIndex = 1
+        }
+    }
     Binding {
         target: practiceLoader.item
         when: practiceLoader.item !== null
@@ -141,14 +252,17 @@ Rectangle {
 
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: header.implicitHeight + tabs.height
+            implicitHeight: (header.visible ? header.height : 0) + tabs.height
             color: TokensX.t.surface
             DayHeader {
                 id: header
                 width: parent.width
+                // In a short window (a small one, or a large zoom) the header is one line at the
+                // page's top and goes away once the page is scrolled, leaving the tabs.
+                visible: !(view.compact && view.scrolledDown)
                 day: view.day
                 // Collapsed once the page is scrolled down; expanded again at its top.
-                collapsed: false
+                collapsed: view.compact || view.scrolledDown
                 onTopicChosen: index => {
                     const section = view.uiState ? view.uiState.topicSection(view.day.number, index) : -1
                     view.goTo({ tab: 0, section: section })
@@ -158,7 +272,7 @@ Rectangle {
                 id: tabs
                 objectName: "tabs"
                 x: 12
-                y: header.height
+                y: header.visible ? header.height : 0
                 contentHeight: 48
                 currentIndex: pages.currentIndex
                 TabButtonM3 { text: qsTr("Lesson"); iconName: "menu_book"; width: implicitWidth }
@@ -166,27 +280,25 @@ Rectangle {
             }
         }
 
-        SwipeView {
+        // The two pages, one shown at a time. The tabs alone switch them: no swipe, so a drag on
+        // the content selects text or scrolls and the tab bar always names the page shown. Only
+        // the page on screen is in the Tab chain and the accessibility tree (a stack hides the
+        // other; a swiping view's list was a Tab stop of its own).
+        StackLayout {
             id: pages
             objectName: "pages"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             currentIndex: tabs.currentIndex
-            // The tab bar is the page tab list; this only holds the pages.
-            Accessible.role: Accessible.Pane
-            Accessible.name: ""
-            // Only the page on screen is in the tab chain and the accessibility tree.
             Lesson {
                 id: lesson
                 day: view.day
-                visible: SwipeView.isCurrentItem || pages.contentItem.moving
             }
             Loader {
                 id: practiceLoader
-                visible: SwipeView.isCurrentItem || pages.contentItem.moving
                 // The practice page is made when the tab is first shown and then kept alive.
-                active: SwipeView.isCurrentItem || item !== null
+                active: pages.currentIndex === 1 || item !== null
                 // Loaded from its file when first shown: its types are not needed before.
                 Component.onCompleted: setSource(Qt.resolvedUrl("../practice/Practice.qml"), { day: view.day, appState: view.appState })
                 onLoaded: if (view.placed && view.uiState && !view.pendingPlace) item.scrollTo(view.uiState.scroll(view.day.number, 1))
@@ -195,7 +307,7 @@ Rectangle {
 
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: 64
+            implicitHeight: view.compact ? 52 : 64
             color: TokensX.t.surface
             RowLayout {
                 anchors.fill: parent
@@ -210,29 +322,45 @@ Rectangle {
                     onClicked: view.appState.selectPrevious()
                 }
                 Item { Layout.fillWidth: true }
-                // The two buttons swap; the focus moves to the one that takes the other's place.
+                // From the lesson the main action leads on to the day's practice.
                 FilledButton {
+                    objectName: "practiseButton"
+                    visible: tabs.currentIndex === 0
+                    iconName: "checklist"
+                    text: qsTr("Practise day %1").arg(view.day.number)
+                    // The focus goes on to the practice page's first control (this button goes).
+                    onClicked: {
+                        tabs.currentIndex = 1
+                        Qt.callLater(() => {
+                            const page = practiceLoader.item
+                            const first = page ? page.nextItemInFocusChain(true) : null
+                            if (first)
+                                first.forceActiveFocus(Qt.TabFocusReason)
+                        })
+                    }
+                }
+                // The two buttons swap, at one width (nothing moves under the pointer); the
+                // focus moves to the one that takes the other's place.
+                ButtonBase {
                     id: markButton
                     objectName: "markButton"
+                    kind: tabs.currentIndex === 0 ? "outlined" : "filled"
                     visible: !view.done
+                    Layout.preferredWidth: view.markWidth
                     iconName: "check"
                     text: qsTr("Mark day complete")
-                    onClicked: {
-                        view.appState.toggleDone(view.day.number)
-                        completedButton.forceActiveFocus(Qt.TabFocusReason)
-                    }
+                    onClicked: view.markComplete()
                 }
                 OutlinedButton {
                     id: completedButton
                     objectName: "completedButton"
                     visible: view.done
+                    Layout.preferredWidth: view.markWidth
                     iconName: "check_circle"
                     iconColor: TokensX.t.success
                     text: qsTr("Completed")
-                    onClicked: {
-                        view.appState.toggleDone(view.day.number)
-                        markButton.forceActiveFocus(Qt.TabFocusReason)
-                    }
+                    Accessible.description: qsTr("Press to mark the day not complete")
+                    onClicked: view.markNotComplete()
                 }
                 TextButton {
                     objectName: "nextButton"
@@ -268,8 +396,8 @@ Rectangle {
         if (tab !== tabs.currentIndex)
             return
         if (y > 80)
-            header.collapsed = true
+            view.scrolledDown = true
         else if (y < 4)
-            header.collapsed = false
+            view.scrolledDown = false
     }
 }

@@ -23,6 +23,11 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    // At the learner's zoom, like the content under it; opened and closed without a transition
+    // (its scale animation would end at 100 %).
+    scale: Zoom.level
+    enter: Transition {}
+    exit: Transition {}
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: qsTr("About Quorvel Path")

@@ -26,6 +26,17 @@ Rectangle {
         if (view.currentItem)
             open(view.currentItem.number)
     }
+    // Gives the keyboard focus to the list itself (its current day), not to a header control.
+    function focusList(reason) {
+        if (view.headerItem)
+            view.headerItem.clearFocusWithin()
+        view.forceActiveFocus(reason === undefined ? Qt.TabFocusReason : reason)
+    }
+    // The list itself (or its current day) has the keyboard focus, not a header control.
+    readonly property bool listFocused: {
+        const item = view.Window.activeFocusItem
+        return view.activeFocus && (item === view || (item !== null && item.parent === view.contentItem && item !== view.headerItem))
+    }
 
     color: TokensX.t.surface
 
@@ -56,12 +67,43 @@ Rectangle {
         highlightFollowsCurrentItem: true
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Days")
+        // The list is a focus scope: a header control that had the focus would take it again
+        // whenever the list is tabbed to, so the list itself would never be reached again. Such a
+        // control gives up its focus within the list as soon as the focus leaves it.
+        function forgetHeaderFocus() {
+            const item = view.Window.activeFocusItem
+            for (let p = item; p; p = p.parent) {
+                if (p === view)
+                    return
+            }
+            if (view.headerItem)
+                view.headerItem.clearFocusWithin()
+        }
+        Connections {
+            target: view.Window.window
+            function onActiveFocusItemChanged() {
+                if (!view.activeFocus)
+                    view.forgetHeaderFocus()
+            }
+        }
         Keys.onReturnPressed: dayList.openCurrent()
         Keys.onEnterPressed: dayList.openCurrent()
         Keys.onSpacePressed: dayList.openCurrent()
         ScrollBar.vertical: ScrollBar {}
 
         header: Column {
+            id: headerColumn
+            // Takes the focus from whichever of its controls holds it within the list.
+            function clearFocusWithin() {
+                for (let i = 0; i < headerColumn.children.length; ++i)
+                    clearIn(headerColumn.children[i])
+            }
+            function clearIn(item) {
+                if (item.focus && item !== headerColumn)
+                    item.focus = false
+                for (let i = 0; i < item.children.length; ++i)
+                    clearIn(item.children[i])
+            }
             width: view.width - view.leftMargin - view.rightMargin
             topPadding: 24
             bottomPadding: 8
@@ -83,6 +125,18 @@ Rectangle {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
+                // Declared in their order on screen, which is the Tab order.
+                IconButton {
+                    objectName: "overviewButton"
+                    anchors.right: searchButton.left
+                    // Back from the header's first control to the list itself (within the list's
+                    // focus scope the chain would lead straight back here).
+                    Keys.onBacktabPressed: dayList.focusList(Qt.BacktabFocusReason)
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "assessment"
+                    tip: qsTr("Progress overview")
+                    onClicked: if (dayList.openOverview) dayList.openOverview()
+                }
                 IconButton {
                     id: searchButton
                     objectName: "searchButton"
@@ -91,14 +145,6 @@ Rectangle {
                     iconName: "search"
                     tip: qsTr("Search (Ctrl+K)")
                     onClicked: dayList.searchRequested()
-                }
-                IconButton {
-                    objectName: "overviewButton"
-                    anchors.right: searchButton.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconName: "assessment"
-                    tip: qsTr("Progress overview")
-                    onClicked: if (dayList.openOverview) dayList.openOverview()
                 }
                 MoreMenu {
                     id: moreMenu
@@ -185,13 +231,29 @@ Rectangle {
             readonly property bool isSelectedDay: number === dayList.appState.selected
             width: view.width - view.leftMargin - view.rightMargin
             selected: dayList.openAction === null && isSelectedDay
-            keyboardFocus: ListView.isCurrentItem && view.activeFocus
+            // The ring only while the list itself has the focus (not one of its header's controls).
+            keyboardFocus: ListView.isCurrentItem && dayList.listFocused
             onTapped: {
                 view.currentIndex = index
+                // A click on a day moves the keyboard focus to the list, as the arrow keys expect.
+                dayList.focusList(Qt.MouseFocusReason)
                 dayList.open(number)
             }
             onIsSelectedDayChanged: if (isSelectedDay) view.currentIndex = index
             Component.onCompleted: if (isSelectedDay) view.currentIndex = index
+        }
+        // A day selected elsewhere (search, the step buttons, start-up) is scrolled into view; its
+        // tile may not be made yet, so the row is found in the model.
+        function showSelected() {
+            const row = dayList.appState.dayList.rowOf(dayList.appState.selected)
+            if (row < 0)
+                return
+            currentIndex = row
+            positionViewAtIndex(row, ListView.Contain)
+        }
+        Connections {
+            target: dayList.appState
+            function onSelectedChanged() { view.showSelected() }
         }
     }
 }

@@ -7,6 +7,7 @@ import QuorvelPath
 // A day on a page of its own (narrow windows): a title bar with "Day N" and a back control.
 Page {
     id: page
+    objectName: "dayPage"
     required property AppState appState
     property UiState uiState: null
     background: Rectangle { color: TokensX.t.background }

@@ -10,7 +10,14 @@ Item {
     property UiState uiState: null
     property bool active: true
 
+    // Gives the keyboard focus to the day's page on screen; false when there is none.
+    function focusContent() {
+        const view = days.count > 0 ? days.itemAt(0) : null
+        return view ? view.focusContent() : false
+    }
+
     Repeater {
+        id: days
         model: host.active ? [host.appState.selected] : []
         DayView {
             width: host.width

@@ -33,9 +33,22 @@ Item {
     }
     // Narrowing the window while a day is shown keeps it shown, on its page, with its tab and
     // scroll position (the day view takes them from the remembered place).
+    // Widening it again shows the day beside the list once more, when its page is on top.
     onWideChanged: {
         if (!wide && stack.depth === 1 && appState.loaded)
             stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState })
+        else if (wide && stack.depth === 2 && stack.currentItem && stack.currentItem.objectName === "dayPage")
+            stack.pop(null, T.StackView.Immediate)
+    }
+
+    // F6 and Shift+F6 move the keyboard focus between the day list and the day beside it.
+    Shortcut {
+        sequences: ["F6", "Shift+F6"]
+        enabled: home.wide && home.visible && home.stack.depth <= 1
+        onActivated: {
+            if (!list.listFocused || !dayPane.focusContent())
+                list.focusList()
+        }
     }
 
     DayList {
@@ -58,6 +71,7 @@ Item {
         color: TokensX.t.border
     }
     DayViewHost {
+        id: dayPane
         objectName: "dayPane"
         visible: home.wide
         active: home.wide

@@ -12,6 +12,11 @@ Menu {
     // Below the button, its right edge at the button's, so it opens over the list.
     x: menu.button.width - width
     y: menu.button.height
+    // At the learner's zoom (the button's place is zoomed already), from its top left corner.
+    scale: Zoom.level
+    transformOrigin: Popup.TopLeft
+    enter: Transition {}
+    exit: Transition {}
     // As wide as its widest entry, so that no entry is cut.
     width: {
         let widest = 0
@@ -31,19 +36,30 @@ Menu {
         border.color: TokensX.t.border
     }
 
-    MenuItem {
+    // Entries with a plain highlight: the style's ripple is drawn at the window's corner by the
+    // software renderer.
+    component Entry: MenuItem {
+        id: entry
+        background: Rectangle {
+            implicitWidth: 200
+            implicitHeight: 48
+            color: entry.down ? Qt.alpha(TokensX.t.textBody, 0.12)
+                 : entry.highlighted || entry.hovered ? Qt.alpha(TokensX.t.textBody, 0.08) : "transparent"
+        }
+    }
+    Entry {
         objectName: "restoreMenuItem"
         text: qsTr("Restore from a backup…")
         enabled: menu.button.appState?.hasStore ?? false
         onTriggered: menu.button.actions().restoreBackup()
     }
-    MenuItem {
+    Entry {
         objectName: "exportMenuItem"
         text: qsTr("Export progress…")
         enabled: menu.button.appState?.hasStore ?? false
         onTriggered: menu.button.actions().exportProgress()
     }
-    MenuItem {
+    Entry {
         objectName: "importMenuItem"
         text: qsTr("Import progress…")
         enabled: menu.button.appState?.hasStore ?? false
@@ -56,7 +72,7 @@ Menu {
         onTriggered: menu.button.actions().startOver()
     }
     MenuSeparator {}
-    MenuItem {
+    Entry {
         objectName: "aboutMenuItem"
         text: qsTr("About Quorvel Path")
         onTriggered: menu.button.showAbout()

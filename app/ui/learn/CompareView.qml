@@ -17,10 +17,22 @@ Column {
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("Your code compared with the reference solution")
 
-    readonly property color leftLine: TokensX.t.errorSoft
-    readonly property color rightLine: TokensX.t.successSoft
-    readonly property color leftWord: Qt.tint(TokensX.t.errorSoft, Qt.rgba(TokensX.t.error.r, TokensX.t.error.g, TokensX.t.error.b, 0.30))
-    readonly property color rightWord: Qt.tint(TokensX.t.successSoft, Qt.rgba(TokensX.t.success.r, TokensX.t.success.g, TokensX.t.success.b, 0.30))
+    // The colours drawn with: the theme in effect.
+    property var colours: TokensX.t
+    // Code is drawn light on the dark code background in both themes, so the tints are laid over
+    // that background (never the page's pale tints): the theme's red or green at a middle
+    // lightness, thin for a differing line and stronger for its marked words.
+    function over(ink, alpha) {
+        const mid = Qt.hsla(ink.hslHue, ink.hslSaturation, 0.55, 1)
+        return Qt.tint(colours.codeBackground, Qt.rgba(mid.r, mid.g, mid.b, alpha))
+    }
+    readonly property color leftLine: over(colours.error, 0.22)
+    readonly property color rightLine: over(colours.success, 0.20)
+    readonly property color leftWord: over(colours.error, 0.42)
+    readonly property color rightWord: over(colours.success, 0.38)
+    readonly property color codeText: colours.codeText
+    // Line numbers: the code text dimmed towards the background, still readable on the tints.
+    readonly property color gutterText: Qt.tint(colours.codeText, Qt.rgba(colours.codeBackground.r, colours.codeBackground.g, colours.codeBackground.b, 0.30))
 
     CodeComparison {
         id: comparison
@@ -75,7 +87,7 @@ Column {
         width: view.width
         height: rows.height + 16
         radius: 8
-        color: TokensX.t.codeBackground
+        color: view.colours.codeBackground
         border.width: 1
         border.color: TokensX.t.border
 
@@ -178,7 +190,7 @@ Column {
             width: 30
             text: cell.number > 0 ? cell.number : ""
             horizontalAlignment: Text.AlignRight
-            color: TokensX.t.textMuted
+            color: view.gutterText
             font.family: AppFonts.monoFamily
             font.pointSize: 12 * 0.75
             topPadding: 2
@@ -191,7 +203,7 @@ Column {
             text: cell.html
             textFormat: Text.RichText
             wrapMode: Text.WrapAnywhere
-            color: TokensX.t.codeText
+            color: view.codeText
             font.family: AppFonts.monoFamily
             font.pointSize: 12.5 * 0.75
             topPadding: 2

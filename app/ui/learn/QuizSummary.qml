@@ -43,8 +43,11 @@ Item {
                 color: TokensX.t.textStrong
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                // Announced when the pass completes and the summary appears.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: summary.visible ? text + ". " + (summary.missed.length === 0 ? qsTr("Every answer right.")
+                                 : summary.missed.length === 1 ? qsTr("1 question missed.")
+                                 : qsTr("%1 questions missed.").arg(summary.missed.length)) : ""
             }
             Text {
                 objectName: "summaryBest"
@@ -90,24 +93,25 @@ Item {
                     width: parent.width
                     spacing: 2
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: question.text + " " + answer.text
-                    Text {
+                    Accessible.name: question.Accessible.name + " " + answer.Accessible.name
+                    // Inline code is set as code, and read without its backticks.
+                    InlineText {
                         id: question
+                        objectName: "missedQuestion"
                         width: parent.width
-                        text: (missedItem.modelData + 1) + ". " + missedItem.question.q
+                        source: (missedItem.modelData + 1) + ". " + missedItem.question.q
                         color: TokensX.t.textBody
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
+                        font.pixelSize: Typography.body
                         Accessible.ignored: true
                     }
-                    Text {
+                    InlineText {
                         id: answer
+                        objectName: "missedAnswer"
                         width: parent.width
                         leftPadding: 16
-                        text: qsTr("Right answer: %1").arg(missedItem.question.options[missedItem.question.answer])
+                        source: qsTr("Right answer: %1").arg(missedItem.question.options[missedItem.question.answer])
                         color: TokensX.t.success
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
+                        font.pixelSize: Typography.body
                         Accessible.ignored: true
                     }
                 }

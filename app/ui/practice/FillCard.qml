@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import QuorvelPath
 
 // One fill-in exercise: "n. prompt", the code with its gap, an answer field with "Check" and
-// "Show answer", the verdict of the last check, and the accepted answer on request. Nothing of it
-// is stored; it lives as long as the practice page.
+// "Show answer", the verdict of the last check, and the accepted answer on request. With a state,
+// the typed answer, its verdict and whether it was solved are kept with the day's work and shown
+// again when the card is made.
 Item {
     id: card
 
@@ -17,6 +18,8 @@ Item {
     property Learning learning: null
     property int dayNumber: 0
     property int fillIndex: -1
+    // Where the answer and its verdict are kept. Optional.
+    property AppState appState: null
 
     // The verdict of the last check: null while none is shown, else true (right) or false.
     property var result: null
@@ -39,7 +42,32 @@ Item {
             learning.checkFill(dayNumber, fillIndex, right)
         if (right)
             solved = true
+        keep()
         checked(right)
+    }
+
+    // The card's answer in the day's work: { text, result, solved } per exercise.
+    property bool restoring: false
+    function keep() {
+        if (!appState || fillIndex < 0 || restoring)
+            return
+        const kept = appState.work(dayNumber, "fill") || []
+        while (kept.length <= fillIndex)
+            kept.push(null)
+        kept[fillIndex] = { text: field.text, result: result, solved: solved }
+        appState.saveWork(dayNumber, "fill", kept)
+    }
+    Component.onCompleted: {
+        const kept = appState && fillIndex >= 0 ? appState.work(dayNumber, "fill") : undefined
+        const mine = kept ? kept[fillIndex] : null
+        if (!mine)
+            return
+        restoring = true
+        field.text = mine.text || ""
+        result = mine.result === true || mine.result === false ? mine.result : null
+        solved = mine.solved === true
+        hint = result === false && learning ? learning.fillHint(fill, field.text) : ""
+        restoring = false
     }
 
     implicitWidth: 400
@@ -74,11 +102,20 @@ Item {
                 id: field
                 objectName: "answerField"
                 Layout.fillWidth: true
+                // Named by what it shows (voice control users say the label), and told apart
+                // from the other cards' fields by its description (set once made: the field
+                // gives its placeholder as the description while it is being made).
                 label: qsTr("Your answer for ____")
-                accessibleName: qsTr("Answer to exercise %1").arg(card.n)
+                Component.onCompleted: Accessible.description = qsTr("Exercise %1").arg(card.n)
                 onAccepted: card.check()
                 // A verdict belongs to the text it judged: the first edit removes it.
-                onTextChanged: if (card.result !== null) card.result = null
+                onTextChanged: {
+                    if (card.restoring)
+                        return
+                    if (card.result !== null)
+                        card.result = null
+                    card.keep()
+                }
             }
             FilledButton {
                 objectName: "checkButton"
@@ -88,6 +125,7 @@ Item {
             TextButton {
                 objectName: "answerButton"
                 text: card.showAnswer ? qsTr("Hide answer") : qsTr("Show answer")
+                labels: [qsTr("Hide answer"), qsTr("Show answer")]
                 onClicked: card.showAnswer = !card.showAnswer
             }
         }
@@ -121,8 +159,10 @@ Item {
                       : card.hint !== "" ? card.hint
                       : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
-                font.pixelSize: Typography.caption
+                font.pixelSize: Typography.body
                 Accessible.role: Accessible.AlertMessage
+                // Hidden, the alert says nothing (no stale verdict before a check).
+                Accessible.name: verdict.visible ? InlineMarkup.spoken(source) : ""
             }
         }
 
@@ -148,7 +188,7 @@ Item {
                 width: parent.width
                 source: card.fill.why
                 color: TokensX.t.textMuted
-                font.pixelSize: Typography.caption
+                font.pixelSize: Typography.body
             }
         }
     }

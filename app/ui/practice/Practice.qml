@@ -88,7 +88,7 @@ PageColumn {
             width: parent.width
             text: qsTr("Type the missing code, then press Check.")
             color: TokensX.t.textMuted
-            font.pixelSize: Typography.caption
+            font.pixelSize: Typography.body
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -105,6 +105,7 @@ PageColumn {
             n: index + 1
             fill: modelData
             learning: practice.appState?.learning ?? null
+            appState: practice.appState
             dayNumber: practice.day ? practice.day.number : 0
             fillIndex: index
         }
@@ -169,6 +170,7 @@ PageColumn {
         OutlinedButton {
             objectName: "solutionButton"
             text: practice.showSolution ? qsTr("Hide solution") : qsTr("Show solution")
+            labels: [qsTr("Hide solution"), qsTr("Show solution")]
             iconName: practice.showSolution ? "visibility_off" : "lightbulb_outline"
             onClicked: practice.showSolution = !practice.showSolution
         }

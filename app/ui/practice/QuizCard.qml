@@ -69,19 +69,22 @@ Item {
                            : isAnswer ? qsTr("the right answer")
                            : isPicked ? qsTr("your answer, wrong") : ""
                     mark: !card.answered ? "" : isAnswer ? "\u2713" : isPicked ? "\u2717" : ""
-                    checked: isPicked
+                    picked: isPicked
                     onTap: card.pick(option)
                 }
             }
         }
 
+        // Announced as it appears; hidden, it says nothing.
         InlineText {
             objectName: "verdict"
-            visible: card.answered && card.quiz.why !== ""
+            visible: card.answered
             width: content.width - 2 * content.padding
-            source: (card.correct ? qsTr("Correct. ") : qsTr("Not quite. ")) + card.quiz.why
-            color: TokensX.t.textMuted
-            font.pixelSize: Typography.caption
+            source: (card.correct ? qsTr("Correct.") : qsTr("Not quite.")) + (card.quiz.why !== "" ? " " + card.quiz.why : "")
+            color: TokensX.t.textBody
+            font.pixelSize: Typography.body
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: visible ? InlineMarkup.spoken(source) : ""
         }
     }
 }

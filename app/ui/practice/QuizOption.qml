@@ -3,10 +3,11 @@ import QtQuick
 import QtQuick.Templates as T
 import QuorvelPath
 
-// One answer option: its text in a full-width outlined box. While `tappable`, the whole box is the
-// tap target (mouse, Space or Enter) and emits `tap`; otherwise it does not react. It stays in the
-// tab chain either way, so that a screen reader can tell which option was right.
-T.AbstractButton {
+// One answer option, a radio button of its question: its text in a full-width outlined box. While
+// `tappable`, the whole box is the tap target (mouse, Space or Enter) and emits `tap`, and it is a
+// Tab stop; once the question is answered it no longer reacts and leaves the Tab order (its name
+// still says which option was right, for a screen reader's browsing).
+T.RadioButton {
     id: option
 
     property color boxColor: "transparent"
@@ -24,18 +25,23 @@ T.AbstractButton {
     bottomPadding: 10
     leftPadding: 14
     rightPadding: 14
-    focusPolicy: Qt.StrongFocus
+    // Kept while it has the focus (the item cannot leave the Tab order then), dropped as it goes.
+    focusPolicy: tappable || activeFocus ? Qt.StrongFocus : Qt.NoFocus
     hoverEnabled: tappable
+    // The question's answer sets `checked`; a press alone does not.
+    autoExclusive: false
+    indicator: null
 
     onClicked: if (tappable) option.tap()
     Keys.onReturnPressed: if (tappable) option.tap()
     Keys.onEnterPressed: if (tappable) option.tap()
 
-    // A radio button of its question's group; checked once picked.
-    checkable: false
-    Accessible.role: Accessible.RadioButton
-    Accessible.checkable: true
-    Accessible.checked: option.checked
+    // Checked once picked: the question's answer decides, a press alone does not (the press's
+    // own check is taken back at once).
+    property bool picked: false
+    checkable: true
+    checked: picked
+    onToggled: checked = Qt.binding(() => option.picked)
     Accessible.name: (verdict === "" ? InlineMarkup.spoken(text) : InlineMarkup.spoken(text) + ", " + verdict)
     Accessible.onPressAction: if (tappable) option.tap()
 

@@ -5,7 +5,8 @@ import QuorvelPath
 
 // One practice task: title with its solved mark, scenario, steps, the code editor whose text is
 // stored as the task's draft on every change, "Check my code" with each checklist item's verdict,
-// the learner's own ticks, hints, the reference solution and the solved switch. Ticks and switches live as long as the card; the draft and the
+// the learner's own ticks, hints, the reference solution and the solved switch. Switches live as
+// long as the card; the draft, the ticks and the
 // solved mark live in the store.
 Item {
     id: card
@@ -17,7 +18,7 @@ Item {
     readonly property var task: day.tasks[index]
     readonly property bool solved: appState ? appState.progress.isTaskSolved(day.number, index) : false
 
-    // 0-based indices of the ticked "Check your work" items; never stored.
+    // 0-based indices of the ticked "Check your work" items, kept with the day's work.
     property var checked: []
     property bool showHints: false
     property bool showSolution: false
@@ -26,6 +27,25 @@ Item {
     function setTicked(item, on) {
         const rest = checked.filter(i => i !== item)
         checked = on ? rest.concat([item]) : rest
+        if (appState) {
+            const ticks = appState.work(day.number, "ticks") || {}
+            ticks[String(index)] = checked
+            appState.saveWork(day.number, "ticks", ticks)
+        }
+    }
+    // An open comparison is kept with the day's work too: the page made anew for another window
+    // width (or after a restart) shows it again.
+    function setShowSolution(on) {
+        showSolution = on
+        if (!appState)
+            return
+        const open = (appState.work(day.number, "compare") || []).filter(i => i !== index)
+        appState.saveWork(day.number, "compare", on ? open.concat([index]) : open)
+    }
+    function keptTicks() {
+        const ticks = appState ? appState.work(day.number, "ticks") : undefined
+        const kept = ticks ? ticks[String(index)] : undefined
+        return Array.isArray(kept) ? kept.filter(i => i >= 0 && i < task.checks.length) : []
     }
 
     implicitWidth: 400
@@ -93,11 +113,11 @@ Item {
             day: card.day.number
             index: card.index
             problems: checks.checker
-            // Another task's draft: the card's own switches start afresh.
+            // Another task's draft: the card's own switches start afresh, its ticks as kept.
             onLoaded: {
-                card.checked = []
+                card.checked = card.keptTicks()
                 card.showHints = false
-                card.showSolution = false
+                card.showSolution = (card.appState ? card.appState.work(card.day.number, "compare") || [] : []).indexOf(card.index) >= 0
                 checks.checker.clear()
             }
             onCheckRequested: checks.run()
@@ -159,14 +179,16 @@ Item {
                 objectName: "hintsButton"
                 visible: card.task.hints.length > 0
                 text: card.showHints ? qsTr("Hide hints") : qsTr("Show hints")
+                labels: [qsTr("Hide hints"), qsTr("Show hints")]
                 iconName: "tips_and_updates"
                 onClicked: card.showHints = !card.showHints
             }
             OutlinedButton {
                 objectName: "referenceButton"
                 text: card.showSolution ? qsTr("Hide reference solution") : qsTr("Compare with reference solution")
+                labels: [qsTr("Hide reference solution"), qsTr("Compare with reference solution")]
                 iconName: card.showSolution ? "visibility_off" : "lightbulb_outline"
-                onClicked: card.showSolution = !card.showSolution
+                onClicked: card.setShowSolution(!card.showSolution)
             }
             // The two buttons swap; the focus moves to the one that takes the other's place.
             FilledButton {
@@ -174,6 +196,7 @@ Item {
                 objectName: "markSolvedButton"
                 visible: !card.solved
                 text: qsTr("Mark solved")
+                labels: [qsTr("Mark solved"), qsTr("Solved")]
                 iconName: "check"
                 onClicked: {
                     card.appState.toggleTask(card.day.number, card.index)
@@ -185,6 +208,7 @@ Item {
                 objectName: "solvedButton"
                 visible: card.solved
                 text: qsTr("Solved")
+                labels: [qsTr("Mark solved"), qsTr("Solved")]
                 iconName: "check_circle"
                 iconColor: TokensX.t.success
                 onClicked: {

@@ -33,6 +33,26 @@ CheckBox {
         visible: row.visualFocus
     }
 
+    // A box of our own: the style's draws a ripple that the software renderer puts at the
+    // window's corner.
+    indicator: Rectangle {
+        x: row.leftPadding
+        y: row.topPadding + (row.availableHeight - height) / 2
+        implicitWidth: 18
+        implicitHeight: 18
+        radius: 2
+        color: row.checked ? TokensX.scheme.primary : "transparent"
+        border.width: row.checked ? 0 : 2
+        border.color: row.hovered ? TokensX.scheme.onSurface : TokensX.scheme.onSurfaceVariant
+        Icon {
+            anchors.centerIn: parent
+            visible: row.checked
+            name: "check"
+            size: 16
+            color: TokensX.scheme.onPrimary
+        }
+    }
+
     contentItem: InlineText {
         leftPadding: row.indicator.width + row.spacing
         source: row.text

@@ -21,6 +21,13 @@ public:
     // Tab and Shift+Tab.
     Q_INVOKABLE QVariantMap indent(QQuickTextDocument* document, int selectionStart, int selectionEnd) const;
     Q_INVOKABLE QVariantMap outdent(QQuickTextDocument* document, int selectionStart, int selectionEnd) const;
+    // A closing bracket typed on a line of indentation only: one level less. An empty map when
+    // the character is to be typed as usual.
+    Q_INVOKABLE QVariantMap closer(QQuickTextDocument* document, int selectionStart, int selectionEnd,
+                                   const QString& character) const;
+    // Pastes the clipboard's text at the caret line's indentation. An empty map when the
+    // clipboard holds no text.
+    Q_INVOKABLE QVariantMap paste(QQuickTextDocument* document, int selectionStart, int selectionEnd) const;
 };
 
 } // namespace quorvel

@@ -108,9 +108,16 @@ void SearchModel::run()
     beginResetModel();
     rows_.clear();
     total_ = 0;
+    suggestion_.clear();
     if (index_ && !query_.trimmed().isEmpty()) {
         const auto results = index_->find(query_.toStdString(), 60);
         total_ = int(results.total);
+        if (total_ == 0) {
+            const auto near = index_->suggest(query_.toStdString());
+            // Only a suggestion that finds something is offered.
+            if (near && index_->find(*near, 1).total > 0)
+                suggestion_ = QString::fromStdString(*near);
+        }
         for (const auto& day : results.days) {
             bool first = true;
             for (const auto& hit : day.hits) {

@@ -27,6 +27,8 @@ class SearchModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
     // Matching texts, also those beyond the rows shown.
     Q_PROPERTY(int total READ total NOTIFY resultsChanged)
+    // When nothing is found: the query with its misspelt words corrected, if a near word exists.
+    Q_PROPERTY(QString suggestion READ suggestion NOTIFY resultsChanged)
 public:
     enum Role {
         DayRole = Qt::UserRole + 1,
@@ -54,6 +56,7 @@ public:
     bool ready() const { return index_ != nullptr; }
     int count() const { return int(rows_.size()); }
     int total() const { return total_; }
+    QString suggestion() const { return suggestion_; }
 
     // The row's values by role name (for keyboard actions on the current row).
     Q_INVOKABLE QVariantMap row(int row) const;
@@ -85,6 +88,7 @@ private:
     QFutureWatcher<std::shared_ptr<const search::Index>> building_;
     std::vector<Row> rows_;
     int total_ = 0;
+    QString suggestion_;
 };
 
 } // namespace quorvel

@@ -13,6 +13,13 @@ Dialog {
     // Run with the chosen result's values (day, practice, field, item, section).
     signal chosen(var result)
 
+    // Searches for the suggested words instead of the typed ones.
+    function takeSuggestion() {
+        if (results.suggestion === "")
+            return
+        field.text = results.suggestion
+        field.forceActiveFocus()
+    }
     function choose(row) {
         const result = results.row(row)
         if (result.day === undefined)
@@ -25,8 +32,15 @@ Dialog {
     parent: Overlay.overlay
     x: Math.round((parent.width - width) / 2)
     y: Math.min(96, Math.round(parent.height / 10))
-    width: Math.min(720, parent.width - 32)
-    height: Math.min(parent.height - y - 24, 640)
+    width: Math.min(720, parent.width / Zoom.level - 32)
+    // Only as tall as what it shows until there are results (no empty box before typing).
+    height: results.count > 0 ? Math.min((parent.height - y - 24) / Zoom.level, 640)
+                              : Math.min((parent.height - y - 24) / Zoom.level, implicitHeight)
+    // At the learner's zoom, growing down from its top edge.
+    scale: Zoom.level
+    transformOrigin: Popup.Top
+    enter: Transition {}
+    exit: Transition {}
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 0
@@ -78,8 +92,8 @@ Dialog {
                 Accessible.description: status.text
                 Keys.onDownPressed: list.incrementCurrentIndex()
                 Keys.onUpPressed: list.decrementCurrentIndex()
-                Keys.onReturnPressed: root.choose(list.currentIndex)
-                Keys.onEnterPressed: root.choose(list.currentIndex)
+                Keys.onReturnPressed: results.count === 0 ? root.takeSuggestion() : root.choose(list.currentIndex)
+                Keys.onEnterPressed: results.count === 0 ? root.takeSuggestion() : root.choose(list.currentIndex)
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: TokensX.t.border }
@@ -88,7 +102,7 @@ Dialog {
             objectName: "searchStatus"
             Layout.fillWidth: true
             Layout.margins: 12
-            Layout.bottomMargin: 4
+            Layout.bottomMargin: list.visible ? 4 : 14
             color: TokensX.t.textMuted
             font.pixelSize: 12
             text: !results.ready ? qsTr("Preparing the search…")
@@ -99,9 +113,19 @@ Dialog {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+        // A typo that finds nothing: the nearest words of the course, one click (or Enter) away.
+        TextButton {
+            objectName: "suggestionButton"
+            visible: results.suggestion !== ""
+            Layout.leftMargin: 4
+            Layout.bottomMargin: 8
+            text: qsTr("Did you mean “%1”?").arg(results.suggestion)
+            onClicked: root.takeSuggestion()
+        }
         ListView {
             id: list
             objectName: "searchResults"
+            visible: count > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true

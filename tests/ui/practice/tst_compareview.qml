@@ -52,6 +52,35 @@ Item {
             compare(fixture.find(view, "compareSummary").text, "3 lines differ.")
         }
 
+        // WCAG contrast ratio of two colours.
+        function contrast(a, b) {
+            const lum = c => {
+                const ch = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+                return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b)
+            }
+            const la = lum(a), lb = lum(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+        function test_differingLinesReadableInBothThemes_data() {
+            return [ { tag: "light", dark: false }, { tag: "dark", dark: true } ]
+        }
+        function test_differingLinesReadableInBothThemes(data) {
+            const view = createTemporaryObject(viewComponent, root, { draft: "a\nb", reference: "a\nc", sideBySide: true,
+                                                                     colours: TokensX.of(data.dark) })
+            waitForRendering(view)
+            // The changed row's cells are drawn with the view's tints and text colour.
+            const cells = rowsOf(view)[1].item.children
+            compare(cells[0].color, view.leftLine)
+            compare(cells[1].color, view.rightLine)
+            for (const name of ["leftLine", "rightLine", "leftWord", "rightWord"]) {
+                const tint = view[name]
+                verify(contrast(view.codeText, tint) >= 4.5, name + ": code text " + contrast(view.codeText, tint).toFixed(2) + ":1")
+                verify(contrast(tint, view.colours.codeBackground) > 1.1, name + " stands out from the code background")
+            }
+            for (const name of ["leftLine", "rightLine"])
+                verify(contrast(view.gutterText, view[name]) >= 4.5, name + ": line numbers " + contrast(view.gutterText, view[name]).toFixed(2))
+        }
+
         function test_sideBySideFromWideWindowsOneColumnBelow_data() {
             return [ { tag: "side by side", side: true, cells: 2 }, { tag: "one column", side: false, cells: 1 } ]
         }

@@ -139,7 +139,7 @@ Item {
             return [
                 { tag: "right", q: 0, pick: 1, visible: true, text: "Correct. Because one." },
                 { tag: "wrong", q: 0, pick: 0, visible: true, text: "Not quite. Because one." },
-                { tag: "empty explanation", q: 1, pick: 0, visible: false },
+                { tag: "empty explanation", q: 1, pick: 0, visible: true, text: "Correct." },
             ]
         }
         function test_verdictLine(data) {
@@ -163,10 +163,11 @@ Item {
             verify(option(p, 0, 1).activeFocus, "Tab moves to the next option")
             keyClick(data.key)
             compare(p.page.attempt.picks[0], 1)
-            keyClick(Qt.Key_Tab)
-            verify(option(p, 0, 2).activeFocus, "answered options can still be read")
+            verify(!option(p, 0, 1).tappable)
             keyClick(data.key)
-            compare(p.page.attempt.picks[0], 1, "but take no answer")
+            compare(p.page.attempt.picks[0], 1, "an answered question takes no other answer")
+            keyClick(Qt.Key_Tab)
+            verify(option(p, 1, 0).activeFocus, "answered options leave the Tab order")
             compare(p.saves.count, 0)
         }
 

@@ -8,6 +8,7 @@ Item {
     height: 900
 
     Component { id: hostComponent; DayViewHost { width: 1000; height: 900 } }
+    Component { id: uiStateComponent; UiState {} }
 
     TestCase {
         id: testCase
@@ -81,17 +82,63 @@ Item {
             verify(fixture.find(fixture.find(host, "taskCard1"), "solvedMark").visible)
         }
 
-        function test_anotherDayStartsAfresh() {
+        // A search result for a practice item: the Practice tab, scrolled to the item, which
+        // takes the keyboard focus.
+        function test_aRequestedPracticeItemIsShownAndFocused() {
+            const state = fixture.loadedState(root)
+            state.select(3)
+            const ui = createTemporaryObject(uiStateComponent, root, { appState: state })
+            const host = createTemporaryObject(hostComponent, root, { appState: state, uiState: ui, height: 360 })
+            hosts.push(host)
+            ui.requestPlace(1, 1, -1, 5, 2)
+            state.select(1)
+            let page = null
+            tryVerify(() => (page = findChild(host, "practicePage")) !== null)
+            compare(fixture.find(host, "tabs").currentIndex, 1)
+            const card = fixture.find(page, "quizCard2")
+            tryVerify(() => page.flickable.contentY > 0, 2000, "the page is scrolled down to the card")
+            const top = card.mapToItem(page, 0, 0).y
+            verify(top >= 0 && top < 40, "the card stands at the top: " + top)
+            tryVerify(() => {
+                for (let p = root.Window.activeFocusItem; p; p = p.parent)
+                    if (p === card)
+                        return true
+                return false
+            }, 2000, "the focus is inside the card")
+        }
+
+        function test_dragOnContentKeepsTabAndPage() {
+            const { host } = makeHost()
+            practicePage(host)
+            const pages = fixture.find(host, "pages")
+            const tabs = fixture.find(host, "tabs")
+            // A sideways drag, as when starting a selection just beside a code block.
+            mouseDrag(pages, 40, 300, 500, 10)
+            wait(50)
+            compare(pages.currentIndex, 1, "the practice page stays")
+            compare(tabs.currentIndex, 1)
+            openTab(host, "Lesson")
+            compare(pages.currentIndex, 0, "the tabs still switch the pages")
+            openTab(host, "Practice")
+            compare(pages.currentIndex, 1)
+        }
+
+        // The work on a day's practice page is the learner's: another day and back, or a
+        // restart, shows it again, and the program opens on the day the learner was last on.
+        function test_workOfADayIsKeptAcrossDaysAndRestarts() {
             const { state, host } = makeHost()
             let page = practicePage(host)
             page.attempt.pick(0, 1)
-            page.attempt.pick(1, 0)
             page.attempt.pick(2, 2)
-            compare(state.progress.best(1), 3)
             const fill = fixture.find(host, "fillCard0")
-            fill.answer.text = "foo()"
+            fill.answer.text = "baz()"
+            fill.check()
+            compare(fill.result, false)
             const task = fixture.find(host, "taskCard0")
             press(fixture.find(task, "tick0"))
+            press(fixture.find(task, "tick2"))
+            press(fixture.find(task, "referenceButton"))
+            verify(task.showSolution)
             fixture.find(task, "editor").area.forceActiveFocus()
             keyClick("z")
 
@@ -99,13 +146,38 @@ Item {
             tryVerify(() => findChild(host, "practicePage") === null)
             compare(fixture.find(host, "tabs").currentIndex, 0, "the new day opens on its lesson")
             state.select(1)
-            page = practicePage(host)
-            compare(page.attempt.picks, [-1, -1, -1], "every question is unanswered again")
-            verify(!page.showSolution)
-            compare(fixture.find(host, "fillCard0").answer.text, "")
-            compare(fixture.find(host, "fillCard0").result, null)
-            compare(fixture.find(host, "taskCard0").checked, [])
-            compare(fixture.find(fixture.find(host, "taskCard0"), "editor").text, "z", "the draft stays")
+            const check = (host, what) => {
+                const page = practicePage(host)
+                compare(page.attempt.picks, [1, -1, 2], what + ": the quiz's answers")
+                const fill = fixture.find(host, "fillCard0")
+                compare(fill.answer.text, "baz()", what + ": the fill-in answer")
+                compare(fill.result, false, what + ": its verdict")
+                const task = fixture.find(host, "taskCard0")
+                compare(task.checked.slice().sort(), [0, 2], what + ": the ticks")
+                verify(task.showSolution, what + ": the open comparison")
+                compare(fixture.find(task, "editor").text, "z", what + ": the draft")
+            }
+            check(host, "another day and back")
+
+            state.select(2)
+            const again = fixture.loadedState(root, state.storePath)
+            compare(again.selected, 2, "a restart opens the day the learner was on")
+            again.select(1)
+            const host2 = createTemporaryObject(hostComponent, root, { appState: again })
+            hosts.push(host2)
+            check(host2, "after a restart")
+        }
+
+        function test_aKeptPassThatNoLongerFitsTheQuizIsNotRestored() {
+            const { state } = makeHost()
+            state.saveWork(1, "quiz", [0, 9, -1])   // question 2 has two options
+            state.saveWork(3, "quiz", [0, 1])       // day 3's quiz has one question
+            const host = createTemporaryObject(hostComponent, root, { appState: state })
+            hosts.push(host)
+            compare(practicePage(host).attempt.picks, [0, -1, -1], "an option the question lacks is no answer")
+            state.select(3)
+            tryVerify(() => findChild(host, "practicePage") === null)
+            compare(practicePage(host).attempt.picks, [-1])
         }
 
         function test_selectingTheSameDayAgainKeepsThePage() {

@@ -71,6 +71,25 @@ Item {
             compare(editor.area.cursorPosition, 15)
         }
 
+        // A closer typed on a line of indentation only goes back a level; pasted lines take the
+        // caret line's indentation; Ctrl+Y redoes.
+        function test_closerPasteAndRedo() {
+            type("f() {\n")
+            compare(editor.area.text, "f() {\n  ")
+            keyClick("}")
+            compare(editor.area.text, "f() {\n}")
+            type("\ng(() => {\n")
+            Clipboard.copyText("a();\nif (x) {\n  b();\n}")
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(editor.area.text, "f() {\n}\ng(() => {\n  a();\n  if (x) {\n    b();\n  }")
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(editor.area.text, "f() {\n}\ng(() => {\n  ")
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            compare(editor.area.text, "f() {\n}\ng(() => {\n  a();\n  if (x) {\n    b();\n  }")
+            keyClick(")")
+            compare(editor.area.text, "f() {\n}\ng(() => {\n  a();\n  if (x) {\n    b();\n  })", "after text a closer is typed as usual")
+        }
+
         function test_tabIndentsAndEscapeTabLeaves() {
             editor.text = "a\nb\nc"
             editor.area.select(0, 3)

@@ -83,11 +83,13 @@ Item {
             const tabBar = findChild(view, "tabs")
             tabBar.currentIndex = 1
             tryVerify(() => view.practicePage !== null)
-            // The pages slide into place.
-            const pages = findChild(view, "pages")
-            tryVerify(() => !pages.contentItem.moving && Math.abs(pages.contentItem.contentX - pages.width) < 1, 3000)
+            tryVerify(() => view.practicePage !== null && view.practicePage.visible, 3000)
             const seen = walk(view, 1)
             verify(seen.length >= 8, "the walk went through the practice page: " + seen.length)
+            // From the tab straight to the first option: no container in between.
+            const tab = seen.findIndex(item => item.text === "Practice")
+            verify(tab >= 0, "the Practice tab is a stop")
+            verify(String(seen[tab + 1].objectName).indexOf("option") === 0, "after the tab: " + seen[tab + 1])
             // The hidden lesson's copy buttons are never reached.
             for (const item of seen) {
                 let inLesson = false
@@ -127,6 +129,7 @@ Item {
 
         function test_focusFollowsTheSwappedButton() {
             const view = makeView()
+            view.appState.saveScore(view.day.number, 1)  // no question about an untouched quiz
             const mark = findChild(view, "markButton")
             mark.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)

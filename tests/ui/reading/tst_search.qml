@@ -106,6 +106,18 @@ Item {
             const status = find(dialog.contentItem, "searchStatus")
             field.text = "xylophone"
             tryCompare(status, "text", "Nothing found for “xylophone”.")
+            const suggestion = find(dialog.contentItem, "suggestionButton")
+            verify(!suggestion.visible, "no word of the course is near")
+
+            // A typo offers the nearest word; Enter searches for it.
+            field.text = "Furhter"
+            tryCompare(suggestion, "visible", true)
+            compare(suggestion.text, "Did you mean “further”?")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(field.text, "further")
+            tryVerify(() => status.text.indexOf("result") > 0, 2000, status.text)
+            verify(!suggestion.visible)
             keyClick(Qt.Key_Escape)
             verify(!dialog.visible)
         }

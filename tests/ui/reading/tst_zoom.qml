@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import QuorvelPath
 
 // Zoom: Ctrl+Plus, Ctrl+Minus and Ctrl+0 scale all text and layout between 80% and 200%, and
@@ -12,6 +13,10 @@ Item {
     Component {
         id: appComponent
         App { anchors.fill: parent }
+    }
+    Component {
+        id: dayViewComponent
+        DayView {}
     }
 
     TestCase {
@@ -58,6 +63,52 @@ Item {
             tryVerify(() => app.uiState.restored, 5000)
             compare(app.uiState.zoom, 2)
             compare(findNamed(app, "zoomed").scale, 2)
+        }
+    
+        // What stands outside the zoomed content takes the zoom too: the search dialog, the ⋮
+        // menu and About, each fitting the window once scaled.
+        function test_popupsFollowTheZoom() {
+            const app = createTemporaryObject(appComponent, root, { coursePath: readingSupport.course, storePath: readingSupport.newStorePath() })
+            tryVerify(() => app.appState.loaded && app.uiState.restored, 5000)
+            app.uiState.zoom = 2
+            compare(Zoom.level, 2)
+
+            app.openSearch()
+            const search = findChild(app, "searchDialog")
+            tryCompare(search, "opened", true)
+            compare(search.scale, 2)
+            verify(search.width * 2 <= app.width && search.height * 2 <= app.height, "fits: " + search.width + "×" + search.height)
+            search.close()
+            tryCompare(search, "visible", false)
+
+            const more = findChild(app, "moreOptionsButton")
+            more.clicked()
+            tryVerify(() => more.menu && more.menu.opened, 3000)
+            compare(more.menu.scale, 2)
+            more.showAbout()
+            more.menu.close()
+            let about = null
+            tryVerify(() => (about = more.aboutDialog) && about.opened, 3000)
+            compare(about.scale, 2)
+            verify(about.width * 2 <= app.width, "About fits: " + about.width)
+            about.close()
+            app.uiState.zoom = 1
+            compare(search.scale, 1)
+        }
+
+        // In a short day view (a small window or a large zoom) the bars above and below the page
+        // leave most of it to the page once it is scrolled.
+        function test_barsLeaveTheShortViewToThePage() {
+            const app = createTemporaryObject(appComponent, root, { coursePath: readingSupport.course, storePath: readingSupport.newStorePath() })
+            tryVerify(() => app.appState.loaded && app.uiState.restored, 5000)
+            const view = createTemporaryObject(dayViewComponent, root, { appState: app.appState, uiState: app.uiState, width: 600, height: 400 })
+            tryVerify(() => view.placed, 3000)
+            const page = view.currentPage
+            verify(page.flickable.height >= 0.6 * view.height, "at the top, the header is one line: page " + page.flickable.height + " of " + view.height)
+            page.scrollTo(300)
+            tryVerify(() => page.flickable.height >= 0.7 * view.height, 2000, "page " + page.flickable.height + " of " + view.height)
+            page.scrollTo(0)
+            tryVerify(() => findChild(view, "dayTitle").visible, 2000, "at the top the header shows again")
         }
     }
 }

@@ -8,6 +8,7 @@ Item {
     height: 800
 
     Component { id: hostComponent; DayViewHost { width: 940; height: 760 } }
+    Component { id: messageSpy; SignalSpy {} }
 
     TestCase {
         id: testCase
@@ -54,18 +55,59 @@ Item {
             verify(texts.indexOf("Title 4") >= 0)
         }
 
-        function test_markCompleteTogglesAndKeepsTheSelection() {
+        // Marking a day: a quiz never answered is asked about first; each change is told with a
+        // summary that offers an undo; the two buttons keep one width.
+        function test_markCompleteAsksSummarisesAndUndoes() {
             const h = makeHost("levels.json", 2)
-            verify(button(h, "markButton").visible)
-            verify(!button(h, "completedButton").visible)
-            mouseClick(button(h, "markButton"))
+            const requested = createTemporaryObject(messageSpy, root, { target: Messages, signalName: "requested" })
+            const mark = button(h, "markButton")
+            const markWidth = mark.width
+            verify(button(h, "completedButton").implicitWidth < markWidth, "\"Completed\" is narrower by itself")
+
+            mouseClick(mark)
+            verify(!h.state.progress.isDone(2), "not yet: the quiz was never answered")
+            const question = findChild(h.host, "quizQuestion").item
+            tryCompare(question, "opened", true)
+            compare(question.title, "The quiz isn't answered yet")
+            question.accept()
             verify(h.state.progress.isDone(2))
             compare(h.state.selected, 2)
+            compare(requested.count, 1)
+            const [text, , action, token] = requested.signalArguments[0]
+            compare(text, "Day 2 complete. Quiz not taken · Tasks 0/2 solved. Next: day 1.")
+            compare(action, "Undo")
+            Messages.take(token)
+            verify(!h.state.progress.isDone(2), "undone")
+
+            // With the quiz answered there is no question; "Completed" undoes with an undo offer.
+            h.state.saveScore(2, 3)
+            mouseClick(mark)
+            verify(h.state.progress.isDone(2))
+            compare(requested.signalArguments[1][0], "Day 2 complete. Quiz 3/5 · Tasks 0/2 solved. Next: day 1.")
             verify(button(h, "completedButton").visible)
-            verify(!button(h, "markButton").visible)
+            tryCompare(button(h, "completedButton"), "width", markWidth, 1000, "the button keeps its width")
             mouseClick(button(h, "completedButton"))
             verify(!h.state.progress.isDone(2))
-            compare(h.state.selected, 2)
+            compare(requested.signalArguments[2][0], "Day 2 is no longer marked complete.")
+            Messages.take(requested.signalArguments[2][3])
+            verify(h.state.progress.isDone(2), "the undo marks it again")
+            Messages.take(requested.signalArguments[2][3])
+            verify(h.state.progress.isDone(2), "an undo acts once")
+        }
+
+        function test_theLessonLeadsToPractice() {
+            const h = makeHost("levels.json", 3)
+            const practise = button(h, "practiseButton")
+            verify(practise.visible)
+            compare(practise.text, "Practise day 3")
+            compare(button(h, "markButton").kind, "outlined", "practice is the main action")
+            practise.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            compare(findChild(h.host, "tabs").currentIndex, 1)
+            tryVerify(() => String(root.Window.activeFocusItem.objectName).indexOf("option") === 0, 2000,
+                      "the focus goes on to the first quiz option: " + root.Window.activeFocusItem)
+            verify(!practise.visible)
+            compare(button(h, "markButton").kind, "filled")
         }
 
         function test_steppingOpensTheNeighbourOnItsLessonTab_data() {

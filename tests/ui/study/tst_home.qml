@@ -49,6 +49,46 @@ Item {
             compare(h.list.parent.width === 340, data.wide)
         }
 
+        // The keyboard: Tab keeps coming back to the day list, F6 and Shift+F6 move between the
+        // list and the day, and a click on a day moves the focus to the list.
+        function test_keyboardReachesTheListAndThePanes() {
+            const h = makeHome("levels.json", 1200)
+            const focused = () => root.Window.activeFocusItem
+            const inside = (item, outer) => { for (let p = item; p; p = p.parent) if (p === outer) return true; return false }
+            h.list.forceActiveFocus(Qt.TabFocusReason)
+            const seen = []
+            let back = false
+            for (let i = 0; i < 80 && !back; ++i) {
+                keyClick(Qt.Key_Tab)
+                seen.push(String(focused()))
+                back = focused() === h.list
+            }
+            verify(back, "Tab comes back to the day list: " + seen.join(" "))
+            verify(seen.length > 4, "after going through the header and the day")
+            const back2 = []
+            for (let i = 0; i < 80; ++i) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                back2.push(String(focused()))
+                if (focused() === h.list)
+                    break
+            }
+            compare(focused(), h.list, "and so does Shift+Tab: " + back2.slice(0, 12).join(" "))
+
+            const pane = findChild(h.home, "dayPane")
+            keyClick(Qt.Key_F6)
+            verify(inside(focused(), pane), "F6 moves into the day: " + focused())
+            keyClick(Qt.Key_F6, Qt.ShiftModifier)
+            compare(focused(), h.list, "Shift+F6 back to the list")
+
+            keyClick(Qt.Key_F6)
+            const tile = tiles(h.list)[2]
+            mouseClick(tile)
+            compare(h.state.selected, tile.number)
+            tryCompare(findChild(h.home, "dayPane"), "visible", true)
+            verify(inside(focused(), h.list) && !inside(focused(), h.list.headerItem), "a click on a day moves the focus to the list: " + focused())
+            verify(tile.keyboardFocus)
+        }
+
         function test_headerWithNothingDone() {
             const h = makeHome("levels.json", 1200)
             compare(findChild(h.home, "countLine").text, "0 of 5 days completed")
