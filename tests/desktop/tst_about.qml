@@ -63,7 +63,7 @@ Item {
             const texts = []
             for (let i = 0; i < menu.menu.count; ++i)
                 texts.push(menu.menu.itemAt(i).text ?? "")
-            compare(texts, ["Restore from a backup…", "Export progress…", "Import progress…", "", "About Quorvel Path"])
+            compare(texts, ["Restore from a backup…", "Export progress…", "Import progress…", "Start the course over…", "", "About Quorvel Path"])
             const item = menu.menu.itemAt(menu.menu.count - 1)
             mouseClick(item)
             tryCompare(menu.aboutDialog, "opened", true)

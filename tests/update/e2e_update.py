@@ -46,7 +46,7 @@ def publish(release_tool, root, url):
     files = {"quorvel_path": NEW_PROGRAM, "quorvel_version.txt": b"1.0.2\n",
              "quorvel_public_key.txt": public.encode() + b"\n",
              "data/assets/new-version.txt": NEW_DATA, "data/qml/QuorvelPath/qmldir": b"module QuorvelPath\n",
-             "data/fonts/font.ttf": b"font"}
+             "data/fonts/font.ttf": b"font", "data/typecheck/typecheck.cjs": b"// type check\n"}
     for rel, content in files.items():
         path = os.path.join(build, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

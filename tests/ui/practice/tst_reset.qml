@@ -98,8 +98,10 @@ Item {
             fill.check()
             state.toggleDone(1)
 
+            // From the keyboard: the button sits below the page's fold.
             const button = fixture.find(page, "resetDayButton")
-            mouseClick(button)
+            button.forceActiveFocus()
+            keyClick(Qt.Key_Space)
             const dialog = opened(button.dialog)
             compare(dialog.title, "Reset day 1?")
             dialog.accept()
