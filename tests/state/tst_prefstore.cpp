@@ -524,6 +524,10 @@ private slots:
         {
             FileSizeLimit cut(lines < 0 ? RLIM_INFINITY : rlim_t(kHeader + lines * kLine + 10));
             store->replaceAll(after);
+            // With nothing cut, let the writer finish its rewrite first: a reader opening while the
+            // writer swaps the file and drops the journals it covers may see the file it replaced.
+            if (lines < 0)
+                store->flush();
             const PrefStore::Values reopened = openStore(path)->values();
             cut.lift();
             QVERIFY2(reopened == before || reopened == after, "a mix of old and new values");
