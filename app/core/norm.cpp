@@ -19,17 +19,7 @@ namespace {
 
 std::u16string toUtf16(std::string_view bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (const char32_t c : utf8::decodeAll(bytes)) {
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
+    return utf8::toUtf16(utf8::decodeAll(bytes));
 }
 
 // White space that can end an unclosed literal: Unicode White_Space and the byte order mark.

@@ -88,4 +88,19 @@ std::u32string decodeAll(std::string_view bytes)
     return out;
 }
 
+std::u16string toUtf16(std::u32string_view points)
+{
+    std::u16string out;
+    out.reserve(points.size());
+    for (const char32_t c : points) {
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
 } // namespace quorvel::utf8

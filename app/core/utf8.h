@@ -25,4 +25,7 @@ void append(std::string& out, char32_t codePoint);
 // The code points of `bytes`, with U+FFFD for each ill-formed subpart.
 std::u32string decodeAll(std::string_view bytes);
 
+// The UTF-16 form of code points (surrogate pairs above U+FFFF).
+std::u16string toUtf16(std::u32string_view points);
+
 } // namespace quorvel::utf8

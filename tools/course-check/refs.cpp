@@ -20,20 +20,6 @@ struct Tok {
     std::size_t line;
 };
 
-std::u16string toUtf16(std::u32string_view points)
-{
-    std::u16string out;
-    for (const char32_t c : points) {
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
 std::string toUtf8(std::u16string_view text)
 {
     std::string out;
@@ -50,7 +36,7 @@ std::string toUtf8(std::u16string_view text)
 
 std::vector<Tok> tokens(std::string_view code)
 {
-    const std::u16string text = toUtf16(quorvel::utf8::decodeAll(code));
+    const std::u16string text = quorvel::utf8::toUtf16(quorvel::utf8::decodeAll(code));
     std::vector<Tok> out;
     std::size_t line = 1;
     std::size_t counted = 0;
