@@ -242,12 +242,4 @@ Edit paste(std::u16string_view text, std::size_t selStart, std::size_t selEnd, s
     return edit;
 }
 
-std::u16string applied(std::u16string_view text, const Edit& edit)
-{
-    std::u16string out(text.substr(0, edit.start));
-    out += edit.inserted;
-    out += text.substr(std::min(text.size(), edit.start + edit.removed));
-    return out;
-}
-
 } // namespace quorvel::codeedit

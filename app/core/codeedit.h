@@ -47,7 +47,4 @@ Edit closer(std::u16string_view text, std::size_t selStart, std::size_t selEnd, 
 // goes after the pasted text.
 Edit paste(std::u16string_view text, std::size_t selStart, std::size_t selEnd, std::u16string_view pasted);
 
-// Applies an edit to a text (for callers without a text document, and for tests).
-std::u16string applied(std::u16string_view text, const Edit& edit);
-
 } // namespace quorvel::codeedit

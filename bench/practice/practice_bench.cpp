@@ -1,12 +1,14 @@
 // A keystroke in a practice task's editor, with 1,000 stored drafts of 2 KB:
 // - UI-thread time from the key press to the new text being in the store's memory, typing lines of
-//   code into a draft of code, then on one line that only grows, and at the end of a draft that is
-//   one unbroken line (for comparison: the text engine lays such a line out whole);
+//   code into a draft of 300 lines of code, then on one line that only grows, and at the end of a
+//   draft that is one unbroken 2 KB line (for comparison: the text engine lays such a line out
+//   whole). The card's code check has run once and found problems, so it follows the text: it
+//   checks again once typing pauses, never during a key press (counted here);
 // - file writes that a burst of 100 keystrokes causes (file replacements counted by inotify),
 //   typed back to back and at a fast typist's pace.
-// Prints the figures. Exits with 1 when a target is missed: typing code must take under 100 us
-// (median) and under 250 us (95th percentile) of UI-thread time per key press, and a back-to-back
-// burst must cause at most 5 file writes.
+// Prints the figures. Exits with 1 when a target is missed: typing code must take under 50 us
+// (median) and under 150 us (95th percentile) of UI-thread time per key press, no check may run
+// during a key press, and a back-to-back burst must cause at most 5 file writes.
 //
 // With QP_BENCH_CODE_ONLY set it stops after the first figure (typing code), for counting the
 // instructions of those key presses, which vary far less from run to run than their time: run it
@@ -14,6 +16,7 @@
 // on the display server and divide the instructions collected by the 400 keys.
 #include "state/appstate.h"
 #include "state/prefstore.h"
+#include "ui/practice/codechecker.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -43,8 +46,11 @@ constexpr int kDrafts = 1000;
 constexpr int kDraftSize = 2048;
 constexpr qint64 kDay = 7;
 constexpr qint64 kIndex = 1;
+constexpr int kDraftLines = 300;
+constexpr double kMedianTarget = 50.0;
+constexpr double kP95Target = 150.0;
 
-// A draft of kDraftSize characters: short lines of test code, or one unbroken line.
+// A stored draft of kDraftSize characters: short lines of test code, or one unbroken line.
 QString draftText(bool codeLines)
 {
     if (!codeLines)
@@ -54,6 +60,24 @@ QString draftText(bool codeLines)
     while (text.size() < kDraftSize)
         text += line;
     text.truncate(kDraftSize);
+    return text;
+}
+
+// The draft typed into: kDraftLines lines of a test file.
+QString longDraft()
+{
+    const QString lines[] = {
+        QStringLiteral("test('adds a note', async ({ page }) => {\n"),
+        QStringLiteral("  await page.goto('/notes');\n"),
+        QStringLiteral("  await page.getByLabel('Note').fill('Call the dentist');\n"),
+        // A mistake for the check to underline: the assertion is not awaited.
+        QStringLiteral("  expect(page.getByRole('button')).toBeVisible();\n"),
+        QStringLiteral("});\n"),
+        QStringLiteral("\n"),
+    };
+    QString text;
+    for (int i = 0; i < kDraftLines; ++i)
+        text += lines[i % std::size(lines)];
     return text;
 }
 
@@ -141,13 +165,17 @@ bool fail(const char* why)
 }
 
 // A loaded state with 1,000 stored drafts and a task card on screen, its editor focused with the
-// cursor at the end of its 2 KB draft.
+// cursor at the end of its draft (300 lines of code, or one 2 KB line), its code checked once.
 struct Scene {
     QTemporaryDir dir;
     QQmlEngine engine;
     std::unique_ptr<quorvel::AppState> state;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> card;
+    quorvel::CodeChecker* checker = nullptr;
+    // The checker's results, counted during key presses.
+    std::unique_ptr<QSignalSpy> checks;
+    int checksDuringKeys = 0;
 
     bool setUp(const QString& course, bool codeLines)
     {
@@ -161,6 +189,8 @@ struct Scene {
         const QString draft = draftText(codeLines);
         for (int i = 0; i < kDrafts; ++i)
             state->saveDraft(1 + i / 2, i % 2, draft);
+        const QString typedInto = codeLines ? longDraft() : draft;
+        state->saveDraft(kDay, kIndex, typedInto);
         state->store()->flush();
         state->select(kDay);
 
@@ -187,9 +217,30 @@ struct Scene {
             return fail("no editor");
         editor->forceActiveFocus();
         QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
-        if (editor->property("text").toString() != draft)
+        if (editor->property("text").toString() != typedInto)
             return fail("the editor does not show the stored draft");
+        // "Check my code" once: from then on the checker follows the text, and checks again
+        // once typing pauses.
+        if (!codeLines)
+            return true;
+        checker = item->findChild<quorvel::CodeChecker*>();
+        if (!checker)
+            return fail("no code checker");
+        QSignalSpy result(checker, &quorvel::CodeChecker::resultChanged);
+        checker->run();
+        if (result.isEmpty() && !result.wait(5000))
+            return fail("the code check did not run");
+        if (checker->problemCount() == 0)
+            return fail("the code check found no problem to underline");
+        checks = std::make_unique<QSignalSpy>(checker, &quorvel::CodeChecker::resultChanged);
         return true;
+    }
+
+    // Whether the checker checked again once typing paused.
+    bool checkedAfterPause()
+    {
+        checks->clear();
+        return checks->wait(5000);
     }
 
     QString stored() const { return state->draft(kDay, kIndex); }
@@ -208,11 +259,14 @@ struct Scene {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QElapsedTimer t;
         t.start();
+        const qsizetype checked = checks ? checks->size() : 0;
         const double c0 = threadMicros();
         QCoreApplication::sendEvent(window.get(), &press);
         const bool changed = stored() != before;
         if (cpuMicros)
             *cpuMicros = threadMicros() - c0;
+        if (checks && checks->size() != checked)
+            ++checksDuringKeys;
         if (wallMicros)
             *wallMicros = double(t.nsecsElapsed()) / 1000.0;
         QCoreApplication::sendEvent(window.get(), &release);
@@ -275,14 +329,19 @@ int main(int argc, char** argv)
     std::printf("keystroke in a task editor -> its draft in the store's memory (UI-thread time of the key press);\n"
                 "%d stored drafts of %d characters\n", kDrafts, kDraftSize);
     std::vector<double> cpu, wall;
-    int backToBack = 0, paced = 0;
+    int backToBack = 0, paced = 0, checksDuringKeys = 0;
+    bool checkedAfterPause = false;
     {
         Scene scene;
         if (!scene.setUp(course, true) || !scene.measure(typedCode(400), cpu, wall))
             return 2;
-        report("typing lines of code at the end of a draft of short code lines", cpu, wall);
+        report("typing lines of code at the end of a draft of 300 lines, its code check following the text", cpu, wall);
+        checksDuringKeys = scene.checksDuringKeys;
+        checkedAfterPause = scene.checkedAfterPause();
+        std::printf("code checks run during a key press: %d; checked again once typing paused: %s\n",
+                    checksDuringKeys, checkedAfterPause ? "yes" : "no");
         if (qEnvironmentVariableIsSet("QP_BENCH_CODE_ONLY"))
-            return percentile(cpu, 0.5) < 100.0 && percentile(cpu, 0.95) < 250.0 ? 0 : 1;
+            return percentile(cpu, 0.5) < kMedianTarget && percentile(cpu, 0.95) < kP95Target && checksDuringKeys == 0 ? 0 : 1;
         std::vector<double> lineCpu, lineWall;
         if (!scene.measure(typedLine(200), lineCpu, lineWall))
             return 2;
@@ -303,9 +362,10 @@ int main(int argc, char** argv)
     std::printf("burst of 100 keystrokes back to back: %d file writes\n", backToBack);
     std::printf("burst of 100 keystrokes 30 ms apart: %d file writes\n", paced);
 
-    const bool ok = percentile(cpu, 0.5) < 100.0 && percentile(cpu, 0.95) < 250.0 && backToBack <= 5;
+    const bool ok = percentile(cpu, 0.5) < kMedianTarget && percentile(cpu, 0.95) < kP95Target && backToBack <= 5
+                    && checksDuringKeys == 0 && checkedAfterPause;
     std::printf("%s\n", ok ? "targets met"
-                           : "TARGETS MISSED (typing code: median under 100 us and p95 under 250 us; "
-                             "at most 5 writes for the back-to-back burst)");
+                           : "TARGETS MISSED (typing code: median under 50 us and p95 under 150 us, no code check "
+                             "during a key press and one after typing pauses; at most 5 writes for the back-to-back burst)");
     return ok ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorvel::codeedit {
 namespace {
 
@@ -27,6 +29,15 @@ Marked parse(std::u16string_view marked)
         }
     }
     return m;
+}
+
+// The text after an edit (the editor applies edits to its document instead).
+std::u16string applied(std::u16string_view text, const Edit& edit)
+{
+    std::u16string out(text.substr(0, edit.start));
+    out += edit.inserted;
+    out += text.substr(std::min(text.size(), edit.start + edit.removed));
+    return out;
 }
 
 std::string show(std::u16string_view text, std::size_t start, std::size_t end)

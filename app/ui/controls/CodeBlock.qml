@@ -58,7 +58,7 @@ Rectangle {
             persistentSelection: true
             textFormat: TextEdit.PlainText
             text: block.code
-            TextLineHeight { document: text.textDocument; factor: 1.45 }
+            TextLineHeight { document: text.textDocument; factor: Typography.codeLineHeight }
             wrapMode: TextEdit.NoWrap
             color: TokensX.t.codeText
             selectionColor: TokensX.t.accent

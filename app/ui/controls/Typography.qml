@@ -19,4 +19,6 @@ QtObject {
     readonly property int headline: 22
     // the day's title in the day view
     readonly property int display: 24
+    // the line height of code (editors, code blocks), as a multiple of the font's natural height
+    readonly property real codeLineHeight: 1.45
 }

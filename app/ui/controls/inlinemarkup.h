@@ -21,8 +21,11 @@ public:
 
     // True when the text holds a code span.
     Q_INVOKABLE bool hasCode(const QString& text) const;
-    // The text as HTML: plain spans escaped, code spans in `monoFamily` on `codeBackground`.
-    Q_INVOKABLE QString html(const QString& text, const QString& monoFamily, const QColor& codeBackground) const;
+    // The text as HTML: plain spans escaped, code spans in `monoFamily` on `codeBackground`. With
+    // `unbroken`, a line breaks inside code only at a space, never inside a literal such as
+    // '/login' (for text that is not copied: the joints are invisible characters).
+    Q_INVOKABLE QString html(const QString& text, const QString& monoFamily, const QColor& codeBackground,
+                             bool unbroken = false) const;
     // The text without its backticks.
     Q_INVOKABLE QString spoken(const QString& text) const;
 };

@@ -15,7 +15,7 @@ Rectangle {
     id: frame
 
     property alias text: area.text
-    property alias placeholderText: area.placeholderText
+    property alias placeholderText: placeholder.text
     property string accessibleName: qsTr("Code")
     property int minLines: 6
     property int maxLines: 20
@@ -31,16 +31,18 @@ Rectangle {
         return null
     }
     readonly property alias area: area
-    readonly property real lineHeight: metrics.height * 1.45
+    readonly property real lineHeight: metrics.height * Typography.codeLineHeight
     readonly property real padding: 12
     // After Escape the next Tab leaves the editor instead of indenting.
-    property alias tabLeaves: typing.tabLeaves
+    readonly property alias tabLeaves: editor.tabLeaves
     // The checker whose problems are underlined (a CodeChecker), or null.
     property QtObject problems: null
-    // The problem whose message shows at its underline (after F8), -1 for none, until the text
-    // changes (the checker's revision moves on).
-    property int shownProblem: -1
+    // The problem whose message shows at its underline (after F8), -1 for none, until another key
+    // or a change of the text (the checker's revision moves on).
+    property alias shownProblem: editor.shownProblem
     property int shownAt: -1
+    // The width the text needs (a wider placeholder does not count: it wraps instead).
+    readonly property real textWidth: area.contentWidth + area.leftPadding + area.rightPadding
 
     // Ctrl+Enter; F8 (forward) and Shift+F8.
     signal checkRequested()
@@ -65,58 +67,16 @@ Rectangle {
     border.color: area.activeFocus ? TokensX.scheme.primary
                 : hover.hovered ? TokensX.scheme.onSurface : TokensX.scheme.outline
 
-    function applyEdit(selection) {
-        if (selection.start === undefined)
-            return
-        if (selection.start === selection.end)
-            area.cursorPosition = selection.start
-        else
-            area.select(selection.start, selection.end)
-    }
-
     HoverHandler { id: hover; cursorShape: Qt.IBeamCursor }
     FontMetrics { id: metrics; font: area.font }
 
-    // Line numbers, one per line of text (lines are never wrapped). The column holds the numbers
-    // up to the next hundred and shows as many as there are lines: a new line moves the column's
-    // lower edge instead of laying out all the numbers again.
-    Rectangle {
+    LineNumbers {
         id: gutter
-        readonly property int digits: String(shownNumbers.count).length
         x: frame.border.width
         y: frame.border.width
-        width: Math.ceil(metrics.advanceWidth("0".repeat(digits))) + 20
         height: scroller.height
-        color: TokensX.dark ? Qt.rgba(1, 1, 1, 0.03) : Qt.rgba(0, 0, 0, 0.025)
-        clip: true
-        Accessible.ignored: true
-        Item {
-            id: shownNumbers
-            objectName: "lineNumbers"
-            readonly property int count: Math.max(1, area.lineCount)
-            x: 8
-            width: gutter.width - 20
-            // Down to the last line's foot.
-            height: Math.max(0, numbers.y + count * numbers.step)
-            clip: true
-            Text {
-                id: numbers
-                readonly property int capacity: Math.ceil(shownNumbers.count / 100) * 100
-                readonly property real step: contentHeight / Math.max(1, lineCount)
-                width: parent.width
-                y: area.topPadding - scroller.contentItem.contentY
-                horizontalAlignment: Text.AlignRight
-                font: area.font
-                color: TokensX.t.textMuted
-                lineHeight: 1.45
-                text: {
-                    let lines = []
-                    for (let i = 1; i <= capacity; ++i)
-                        lines.push(i)
-                    return lines.join("\n")
-                }
-            }
-        }
+        area: area
+        contentY: scroller.contentItem.contentY
     }
 
     ScrollView {
@@ -135,7 +95,7 @@ Rectangle {
             width: scroller.width
             policy: ScrollBar.AlwaysOff
         }
-        contentWidth: Math.max(availableWidth, area.implicitWidth)
+        contentWidth: Math.max(availableWidth, frame.textWidth)
         contentHeight: paper.height
 
         // The text is not a direct child of the scroll view's flickable: that would resize it to the
@@ -145,8 +105,8 @@ Rectangle {
         Item {
             id: paper
             readonly property real step: Math.max(160, scroller.availableWidth / 2)
-            width: area.implicitWidth <= scroller.availableWidth ? scroller.availableWidth
-                 : scroller.availableWidth + Math.ceil((area.implicitWidth - scroller.availableWidth) / step) * step
+            width: frame.textWidth <= scroller.availableWidth ? scroller.availableWidth
+                 : scroller.availableWidth + Math.ceil((frame.textWidth - scroller.availableWidth) / step) * step
             height: Math.max(scroller.availableHeight, area.implicitHeight)
             TextArea {
                 id: area
@@ -160,7 +120,6 @@ Rectangle {
                 selectByMouse: true
                 persistentSelection: false
                 color: TokensX.t.textBody
-                placeholderTextColor: TokensX.scheme.onSurfaceVariant
                 selectionColor: TokensX.t.accent
                 selectedTextColor: TokensX.t.surface
                 font.family: AppFonts.monoFamily
@@ -175,7 +134,6 @@ Rectangle {
                 Accessible.name: frame.accessibleName
                 Accessible.description: qsTr("Tab indents. To leave the editor, press Escape, then Tab.")
                 Accessible.multiLine: true
-                onActiveFocusChanged: frame.tabLeaves = false
                 // On the text itself, so that it sees the wheel before the scroll view does.
                 WheelHandler {
                     target: null
@@ -198,66 +156,20 @@ Rectangle {
                             inner.contentX = Math.max(0, Math.min(inner.contentWidth - inner.width, inner.contentX - dx))
                     }
                 }
-
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_F8) {
-                        frame.problemRequested(!(event.modifiers & Qt.ShiftModifier))
-                        event.accepted = true
-                        return
-                    }
-                    frame.shownProblem = -1
-                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
-                        frame.checkRequested()
-                        event.accepted = true
-                        return
-                    }
-                    if (event.key === Qt.Key_Escape) {
-                        frame.tabLeaves = true
-                        event.accepted = true
-                        return
-                    }
-                    const leaving = frame.tabLeaves
-                    frame.tabLeaves = false
-                    if (event.key === Qt.Key_Tab && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
-                        if (leaving) {
-                            const next = area.nextItemInFocusChain(true)
-                            if (next)
-                                next.forceActiveFocus(Qt.TabFocusReason)
-                        } else {
-                            frame.applyEdit(CodeEditing.indent(area.textDocument, area.selectionStart, area.selectionEnd))
-                        }
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_Backtab) {
-                        if (leaving) {
-                            const previous = area.nextItemInFocusChain(false)
-                            if (previous)
-                                previous.forceActiveFocus(Qt.BacktabFocusReason)
-                        } else {
-                            frame.applyEdit(CodeEditing.outdent(area.textDocument, area.selectionStart, area.selectionEnd))
-                        }
-                        event.accepted = true
-                    } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
-                        frame.applyEdit(CodeEditing.newline(area.textDocument, area.selectionStart, area.selectionEnd))
-                        event.accepted = true
-                    } else if (event.text === "}" || event.text === ")" || event.text === "]") {
-                        // On a line of indentation only, a closer takes one level off it.
-                        const edit = CodeEditing.closer(area.textDocument, area.selectionStart, area.selectionEnd, event.text)
-                        if (edit.start !== undefined) {
-                            frame.applyEdit(edit)
-                            event.accepted = true
-                        }
-                    } else if (event.matches(StandardKey.Paste) && !area.readOnly) {
-                        // Pasted lines take the caret line's indentation.
-                        const edit = CodeEditing.paste(area.textDocument, area.selectionStart, area.selectionEnd)
-                        if (edit.start !== undefined)
-                            frame.applyEdit(edit)
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_Y && event.modifiers === Qt.ControlModifier) {
-                        // Redo as on other desktops, beside Ctrl+Shift+Z.
-                        area.redo()
-                        event.accepted = true
-                    }
-                }
+            }
+            // Shown while the field is empty, wrapped to the field's width.
+            Text {
+                id: placeholder
+                objectName: "placeholder"
+                x: area.leftPadding
+                y: area.topPadding
+                width: scroller.availableWidth - area.leftPadding - area.rightPadding
+                visible: area.length === 0 && area.preeditText === ""
+                wrapMode: Text.Wrap
+                font: area.font
+                lineHeight: Typography.codeLineHeight
+                color: TokensX.scheme.onSurfaceVariant
+                Accessible.ignored: true
             }
             // The checker's problems, underlined where they start (on that line), following
             // the text as it is edited.
@@ -289,22 +201,17 @@ Rectangle {
     }
     TextLineHeight {
         document: area.textDocument
-        factor: 1.45
+        factor: Typography.codeLineHeight
     }
-    // Plainly typed characters go straight into the text; every other key reaches the handler
-    // above and the editor's own.
-    DirectTyping {
-        id: typing
-        editor: area
-    }
-    // Scrolls the field just enough to show the caret and a character's width after it.
-    CaretInView {
-        editor: area
+    // Typing, the indentation keys, Escape then Tab, the check's keys; the caret kept in view
+    // with a character's width after it.
+    CodeEditor {
+        id: editor
+        textArea: area
         view: scroller.contentItem
-        margin: metrics.averageCharacterWidth
-    }
-    TextLayoutCache {
-        document: area.textDocument
+        caretMargin: metrics.averageCharacterWidth
+        onCheckRequested: frame.checkRequested()
+        onProblemRequested: forward => frame.problemRequested(forward)
     }
     CodeHighlighter {
         document: area.textDocument

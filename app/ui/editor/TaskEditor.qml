@@ -16,6 +16,8 @@ CodeArea {
     property alias project: draft.project
     // The text exactly as typed (`text` gives no-break spaces as plain spaces).
     readonly property alias exactText: draft.text
+    // No text at all (cheaper to follow than `exactText`).
+    readonly property alias empty: draft.empty
 
     // The stored draft of another task was read into the editor.
     signal loaded()
@@ -32,7 +34,7 @@ CodeArea {
     DraftEditor {
         id: draft
         document: frame.area.textDocument
-        lineHeight: 1.45
+        lineHeight: Typography.codeLineHeight
         onLoaded: frame.loaded()
     }
 }

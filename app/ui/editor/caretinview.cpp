@@ -30,7 +30,6 @@ void CaretInView::setEditor(QQuickItem* editor)
         bottomPadding_ = propertyOf(editor_, "bottomPadding");
         moved_ = connectByName(editor_, "cursorRectangleChanged()", this, "reveal()");
     }
-    emit editorChanged();
 }
 
 void CaretInView::setView(QQuickItem* view)
@@ -44,15 +43,6 @@ void CaretInView::setView(QQuickItem* view)
         contentWidth_ = propertyOf(view_, "contentWidth");
         contentHeight_ = propertyOf(view_, "contentHeight");
     }
-    emit viewChanged();
-}
-
-void CaretInView::setMargin(double margin)
-{
-    if (margin == margin_)
-        return;
-    margin_ = margin;
-    emit marginChanged();
 }
 
 void CaretInView::reveal()
@@ -68,10 +58,13 @@ void CaretInView::reveal()
     const double height = view_->height();
 
     const double right = caret.right() + margin_ + number(rightPadding_, editor_);
-    if (caret.x() - leftPadding < contentX)
-        contentX_.write(view_, std::max(0.0, caret.x() - leftPadding));
-    else if (right > contentX + width)
+    if (caret.x() - leftPadding < contentX) {
+        // Back to the lines' start whenever the caret shows there: a view scrolled only as far as
+        // the caret would hide the first characters of every line, and with them the indentation.
+        contentX_.write(view_, right <= width ? 0.0 : std::max(0.0, caret.x() - leftPadding - width / 4));
+    } else if (right > contentX + width) {
         contentX_.write(view_, std::min(right, number(contentWidth_, view_)) - width);
+    }
     const double bottom = caret.bottom() + number(bottomPadding_, editor_);
     if (caret.y() - topPadding < contentY)
         contentY_.write(view_, std::max(0.0, caret.y() - topPadding));

@@ -123,6 +123,7 @@ void DraftEditor::load()
     loadedDay_ = day_;
     loadedIndex_ = index_;
     loadedProject_ = project_;
+    noteEmpty();
     emit textChanged();
     emit loaded();
 }
@@ -137,11 +138,22 @@ void DraftEditor::contentsChanged()
 {
     if (loading_)
         return;
+    noteEmpty();
     emit textChanged();
     if (hasTask_ && appState_ && loadedProject_)
         appState_->saveProjectDraft(loadedDay_, text());
     else if (hasTask_ && appState_)
         appState_->saveDraft(loadedDay_, loadedIndex_, text());
+}
+
+void DraftEditor::noteEmpty()
+{
+    QTextDocument* doc = document_ ? document_->textDocument() : nullptr;
+    const bool empty = !doc || doc->isEmpty();
+    if (empty == empty_)
+        return;
+    empty_ = empty;
+    emit emptyChanged();
 }
 
 } // namespace quorvel

@@ -32,6 +32,8 @@ class DraftEditor : public QObject, public QQmlParserStatus {
     // The document's text exactly as typed: unlike a TextEdit's `text`, which gives no-break
     // spaces as plain spaces, it keeps every character (line breaks are "\n").
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // Whether the document is empty: cheaper to follow than `text`, which copies the whole text.
+    Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
 
 public:
     explicit DraftEditor(QObject* parent = nullptr);
@@ -49,6 +51,7 @@ public:
     double lineHeight() const { return lineHeight_; }
     void setLineHeight(double factor);
     QString text() const;
+    bool empty() const { return empty_; }
 
     // Gives every paragraph the line height again (after text was set from outside).
     Q_INVOKABLE void applyLineHeight();
@@ -61,6 +64,7 @@ signals:
     void taskChanged();
     void lineHeightChanged();
     void textChanged();
+    void emptyChanged();
     // The stored draft of another task was read into the document.
     void loaded();
 
@@ -68,6 +72,7 @@ private:
     void load();
     void reload();
     void contentsChanged();
+    void noteEmpty();
 
     QPointer<QQuickTextDocument> document_;
     QMetaObject::Connection contents_;
@@ -78,6 +83,7 @@ private:
     bool loadedProject_ = false;
     double lineHeight_ = 1.0;
     bool complete_ = false;
+    bool empty_ = true;
     bool loading_ = false;
     // The task whose draft the document holds: fixed when the draft was read.
     bool hasTask_ = false;

@@ -1,33 +1,30 @@
 #include "ui/editor/textlayoutcache.h"
 
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextLayout>
 
 namespace quorvel {
 
-void TextLayoutCache::setDocument(QQuickTextDocument* document)
+void TextLayoutCache::setDocument(QTextDocument* document)
 {
     if (document == document_)
         return;
     disconnect(contents_);
     document_ = document;
-    if (QTextDocument* doc = document_ ? document_->textDocument() : nullptr) {
+    if (document_) {
         // New paragraphs come with an edit; the ones there now are set here.
-        contents_ = connect(doc, &QTextDocument::contentsChange, this,
+        contents_ = connect(document_, &QTextDocument::contentsChange, this,
                             [this](int position, int, int added) { enable(position, added); });
-        enable(0, doc->characterCount());
+        enable(0, document_->characterCount());
     }
-    emit documentChanged();
 }
 
 void TextLayoutCache::enable(int position, int added)
 {
-    QTextDocument* doc = document_ ? document_->textDocument() : nullptr;
-    if (!doc)
+    if (!document_)
         return;
-    const QTextBlock last = doc->findBlock(position + added);
-    for (QTextBlock b = doc->findBlock(position); b.isValid(); b = b.next()) {
+    const QTextBlock last = document_->findBlock(position + added);
+    for (QTextBlock b = document_->findBlock(position); b.isValid(); b = b.next()) {
         if (QTextLayout* layout = b.layout())
             layout->setCacheEnabled(true);
         if (b == last)

@@ -177,7 +177,7 @@ Item {
                 color: TokensX.t.success
                 font.family: AppFonts.monoFamily
                 font.pointSize: 13.5 * 0.75
-                lineHeight: 1.45
+                lineHeight: Typography.codeLineHeight
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

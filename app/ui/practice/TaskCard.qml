@@ -136,40 +136,13 @@ Item {
         }
 
         Heading { level: 2; text: qsTr("Check your work") }
-        Column {
+        TaskChecklist {
             width: content.innerWidth
-            Repeater {
-                model: card.task.checks
-                Column {
-                    id: checkRow
-                    required property string modelData
-                    required property int index
-                    // The item's verdict from the last check, when there is one.
-                    readonly property var result: checks.checker.active && index < checks.checker.items.length
-                                                  ? checks.checker.items[index] : null
-                    width: content.innerWidth
-                    TickRow {
-                        objectName: "tick" + checkRow.index
-                        width: content.innerWidth
-                        text: checkRow.modelData
-                        checked: card.checked.indexOf(checkRow.index) >= 0
-                        onTicked: on => card.setTicked(checkRow.index, on)
-                    }
-                    CheckResultRow {
-                        objectName: "verdict" + checkRow.index
-                        visible: checkRow.result !== null
-                        x: 32
-                        width: content.innerWidth - x
-                        compact: true
-                        verdict: checkRow.result ? checkRow.result.state : "self"
-                        text: verdict === "pass" ? qsTr("Passes") : verdict === "fail" ? qsTr("Not met yet")
-                                                                                        : qsTr("Check it yourself")
-                        where: checkRow.result && checkRow.result.line > 0
-                               ? qsTr("Line %1: %2").arg(checkRow.result.line).arg(checkRow.result.why) : ""
-                        onActivated: checks.goTo(checkRow.result.problem)
-                    }
-                }
-            }
+            itemTexts: card.task.checks
+            checkedItems: card.checked
+            checker: checks.checker
+            onTicked: (item, on) => card.setTicked(item, on)
+            onProblemActivated: problem => checks.goTo(problem)
         }
 
         Flow {
@@ -225,7 +198,7 @@ Item {
             dayNumber: card.day.number
             index: card.index
             taskTitle: card.task.title
-            code: editor.exactText
+            editor: card.editor
         }
 
         Column {

@@ -9,7 +9,8 @@ Flow {
     required property int dayNumber
     required property int index
     required property string taskTitle
-    required property string code
+    // The task's code editor, read when the code is copied.
+    required property TaskEditor editor
     // The question asked before resetting; null until first asked.
     readonly property var resetDialog: confirm.item
     spacing: 8
@@ -19,7 +20,7 @@ Flow {
         text: qsTr("Copy for a question")
         iconName: "content_copy"
         onClicked: {
-            Clipboard.copyText(row.appState.questionForTask(row.dayNumber, row.index, row.code))
+            Clipboard.copyText(row.appState.questionForTask(row.dayNumber, row.index, row.editor.exactText))
             Messages.show(qsTr("Task and code copied as Markdown"), 2000)
         }
     }
@@ -27,7 +28,7 @@ Flow {
         objectName: "resetTaskButton"
         text: qsTr("Reset task…")
         iconName: "restart_alt"
-        enabled: row.code !== "" || (row.appState ? row.appState.progress.isTaskSolved(row.dayNumber, row.index) : false)
+        enabled: !row.editor.empty || (row.appState ? row.appState.progress.isTaskSolved(row.dayNumber, row.index) : false)
         onClicked: {
             if (!confirm.item)
                 confirm.active = true

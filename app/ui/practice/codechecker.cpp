@@ -42,6 +42,12 @@ CodeChecker::CodeChecker(QObject* parent) : QObject(parent)
         if (active_)
             check(false);
     });
+    // Placing the underlines again asks the text's layout for every problem: not on each key.
+    moved_.setInterval(100);
+    connect(&moved_, &QuietTimer::triggered, this, [this] {
+        ++revision_;
+        emit revisionChanged();
+    });
 }
 
 CodeChecker::~CodeChecker() = default;
@@ -115,10 +121,8 @@ void CodeChecker::contentsChanged()
 {
     if (active_)
         refresh_.restart();
-    if (!problems_.empty()) {
-        ++revision_;
-        emit revisionChanged();
-    }
+    if (!problems_.empty())
+        moved_.restart();
 }
 
 void CodeChecker::clear()
@@ -350,6 +354,7 @@ void CodeChecker::rebuild()
         summary_ = tr("No problems found");
     else
         summary_ = all.size() == 1 ? tr("1 problem found") : tr("%1 problems found").arg(all.size());
+    moved_.stop();
     ++revision_;
     emit resultChanged();
     emit revisionChanged();

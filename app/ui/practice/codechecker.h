@@ -60,7 +60,8 @@ class CodeChecker : public QObject {
     // "", "checking", "done", "unavailable" or "notChecked", and a line for the learner.
     Q_PROPERTY(QString typeCheckState READ typeCheckState NOTIFY typeCheckChanged)
     Q_PROPERTY(QString typeCheckText READ typeCheckText NOTIFY typeCheckChanged)
-    // Counts edits while problems are shown: the underlines follow it.
+    // Moves on once edits pause briefly (or with a new result) while problems are shown: the
+    // underlines follow it.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
 public:
@@ -151,6 +152,7 @@ private:
     int task_ = -1;
     QString nodeProgram_, typescriptModule_, typeCheckFolder_;
     QuietTimer refresh_;
+    QuietTimer moved_;  // the problems' spans moved with an edit
     bool active_ = false;
     bool askedRun_ = false;  // the run in progress was asked for (not a refresh)
 

@@ -131,6 +131,28 @@ private slots:
         QCOMPARE(markup.spoken(text), QStringLiteral("Run npm i <x> & wait."));
     }
 
+    // Code kept whole breaks only at its spaces, whatever the width: never after the "/" of a path.
+    void inlineCodeBreaksOnlyAtSpaces()
+    {
+        InlineMarkup markup;
+        QTextDocument doc;
+        doc.setHtml(markup.html(QStringLiteral("Which address does `await page.goto('/login')` open in the end?"),
+                                QStringLiteral("monospace"), QColor(0xEEF2FF), true));
+        const QString shown = doc.toPlainText().remove(QChar(0x2060));
+        QCOMPARE(shown, QStringLiteral("Which address does await page.goto('/login') open in the end?"));
+        const QString plain = doc.toPlainText();
+        const int start = int(plain.indexOf(QLatin1String("page")));
+        const int end = int(plain.indexOf(QLatin1String("n')"))) + 2;
+        const QFontMetricsF metrics(doc.defaultFont());
+        const qreal widest = metrics.horizontalAdvance(QStringLiteral("page.goto('/login')")) * 2;
+        for (qreal width = widest; width < widest * 3; width += 3) {
+            doc.setTextWidth(width);
+            QTextLayout* layout = doc.firstBlock().layout();
+            QVERIFY2(layout->lineForTextPosition(start).lineNumber() == layout->lineForTextPosition(end).lineNumber(),
+                     qPrintable(QStringLiteral("broken at a width of %1").arg(width)));
+        }
+    }
+
     void searchModelGroupsByDayAndNamesThePlace()
     {
         QTemporaryDir dir;
