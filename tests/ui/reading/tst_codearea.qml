@@ -232,6 +232,34 @@ Item {
             compare(inner.contentX, 0)
         }
 
+        // Under a long line, a new line shows the lines from their start again, indentation and all.
+        function test_aNewLineScrollsBackToTheStart() {
+            editor.text = "  " + "w".repeat(150)
+            editor.area.cursorPosition = editor.text.length
+            const inner = innerView()
+            tryVerify(() => inner.contentX > 0, 1000, "at the end of the long line")
+            keyClick(Qt.Key_Return)
+            compare(editor.area.text.slice(-3), "\n  ")
+            compare(inner.contentX, 0, "the first characters of every line show")
+        }
+
+        // An empty editor narrower than its placeholder wraps it and shows no scroll bar.
+        function test_aLongPlaceholderWraps() {
+            editor.placeholderText = "Write your solution here (it's saved automatically), then run it with npx quorvel test."
+            editor.width = 300
+            wait(0)
+            const inner = innerView()
+            verify(!inner.parent.ScrollBar.horizontal.visible, "no scroll bar")
+            compare(inner.contentWidth, inner.width)
+            const shown = findChild(editor, "placeholder")
+            verify(shown !== null && shown.visible && shown.lineCount > 1, "the placeholder wraps")
+            verify(shown.mapToItem(inner, shown.width, 0).x <= inner.width, "within the field")
+            type("a")
+            verify(!shown.visible, "typing hides it")
+            editor.width = 600
+            editor.placeholderText = ""
+        }
+
         function test_aLongSampleLineShowsItsScrollBar() {
             const view = sample.children[0]
             const bar = view.ScrollBar.horizontal
@@ -246,8 +274,8 @@ Item {
             editor.area.cursorPosition = editor.area.length
             type("\nf\ng\nh\ni\nj")
             fuzzyCompare(editor.area.contentHeight, 2 * fiveLines, 2, "ten lines, twice as high as five")
-            // The bare font would give lines of editor.lineHeight / 1.45.
-            verify(fiveLines / 5 > editor.lineHeight / 1.45 * 1.3, "the line height applies to text that was set: " + fiveLines + " for lines of " + editor.lineHeight)
+            // The bare font would give lines of editor.lineHeight / Typography.codeLineHeight.
+            verify(fiveLines / 5 > editor.lineHeight / Typography.codeLineHeight * 1.3, "the line height applies to text that was set: " + fiveLines + " for lines of " + editor.lineHeight)
         }
 
         function test_wheelGoesToThePageAtTheEnd() {
