@@ -179,9 +179,10 @@ Rectangle {
                     id: underline
                     required property int index
                     readonly property int revision: frame.problems ? frame.problems.revision : 0
-                    // Placed again when the text changes or is laid out anew (line height, zoom);
-                    // the padding, which follows the focus border, is added here.
-                    readonly property rect span: revision >= 0 && area.contentHeight >= 0 && area.contentWidth >= 0
+                    // Placed again when the checker's revision moves on (edits paused) or the text's
+                    // font changes (zoom), not with each key; the padding, which follows the focus
+                    // border, is added here.
+                    readonly property rect span: revision >= 0 && frame.lineHeight > 0
                                                  ? frame.problems.problemRect(index) : Qt.rect(0, 0, 0, 0)
                     readonly property string message: revision >= 0 ? frame.problems.problemMessage(index) : ""
                     objectName: "underline" + index

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickTextDocument>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -51,6 +52,35 @@ bool isModifier(int key)
     default:
         return false;
     }
+}
+
+// The lines from the one holding `start` to the one holding `end`, as the indentation rules read
+// them (line breaks "\n", no-break spaces as spaces), and the position of the first. The rules
+// look no further than the lines they change: a long text is not copied for each key.
+struct Lines {
+    QString text;
+    int base = 0;
+};
+
+Lines linesAround(QTextDocument* document, int start, int end)
+{
+    QTextBlock first = document->findBlock(start);
+    QTextBlock last = document->findBlock(end);
+    if (!first.isValid())
+        first = document->lastBlock();
+    if (!last.isValid())
+        last = document->lastBlock();
+    QTextCursor cursor(document);
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    Lines lines{cursor.selectedText(), first.position()};
+    for (QChar& c : lines.text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+        else if (c == QChar::Nbsp)
+            c = u' ';
+    }
+    return lines;
 }
 
 } // namespace
@@ -152,10 +182,10 @@ bool CodeEditor::eventFilter(QObject* watched, QEvent* event)
     return handled;
 }
 
-bool CodeEditor::typesPlainly(const QKeyEvent& key) const
+bool CodeEditor::typesPlainly(const QKeyEvent& key, bool closers) const
 {
     const QString text = key.text();
-    if (text.isEmpty() || !text.front().isPrint() || isCloser(text))
+    if (text.isEmpty() || !text.front().isPrint() || (!closers && isCloser(text)))
         return false;
     if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
@@ -165,9 +195,9 @@ bool CodeEditor::typesPlainly(const QKeyEvent& key) const
     return selectionStart_.read(area_).toInt() == selectionEnd_.read(area_).toInt();
 }
 
-bool CodeEditor::typePlainly(const QKeyEvent& key)
+bool CodeEditor::typePlainly(const QKeyEvent& key, bool checkCloser)
 {
-    if (!typesPlainly(key))
+    if (!typesPlainly(key, !checkCloser))
         return false;
     // The TextArea's own cursor stands at the caret and moves on past the character, as when it
     // types it itself; consecutive characters make one undo step.
@@ -203,27 +233,28 @@ bool CodeEditor::handleKey(const QKeyEvent& key)
     if (!document_)
         return false;
 
-    const QString text = document_->toPlainText();
     const int a = selectionStart_.read(area_).toInt();
     const int b = selectionEnd_.read(area_).toInt();
-    const auto start = std::size_t(std::max(0, std::min(a, b)));
-    const auto end = std::size_t(std::max(0, std::max(a, b)));
+    const Lines lines = linesAround(document_, std::max(0, std::min(a, b)), std::max(0, std::max(a, b)));
+    const QString& text = lines.text;
+    const auto start = std::size_t(std::max(0, std::min(a, b) - lines.base));
+    const auto end = std::size_t(std::max(0, std::max(a, b) - lines.base));
     if (code == Qt::Key_Tab && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
         if (leaving)
             leave(true);
         else
-            apply(codeedit::indent(viewOf(text), start, end));
+            apply(lines.base, codeedit::indent(viewOf(text), start, end));
         return true;
     }
     if (code == Qt::Key_Backtab) {
         if (leaving)
             leave(false);
         else
-            apply(codeedit::outdent(viewOf(text), start, end));
+            apply(lines.base, codeedit::outdent(viewOf(text), start, end));
         return true;
     }
     if (isEnter(code) && !(modifiers & Qt::ShiftModifier)) {
-        apply(codeedit::newline(viewOf(text), start, end));
+        apply(lines.base, codeedit::newline(viewOf(text), start, end));
         return true;
     }
     if (isCloser(key.text()) && !(modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
@@ -231,15 +262,15 @@ bool CodeEditor::handleKey(const QKeyEvent& key)
         // as usual.
         const codeedit::Edit edit = codeedit::closer(viewOf(text), start, end, key.text().front().unicode());
         if (edit.removed == 0 && edit.inserted.empty())
-            return false;
-        apply(edit);
+            return typePlainly(key, false);
+        apply(lines.base, edit);
         return true;
     }
     if (key.matches(QKeySequence::Paste) && !readOnly_.read(area_).toBool()) {
         // Pasted lines take the caret line's indentation.
         const QString pasted = QGuiApplication::clipboard()->text();
         if (!pasted.isEmpty())
-            apply(codeedit::paste(viewOf(text), start, end, viewOf(pasted)));
+            apply(lines.base, codeedit::paste(viewOf(text), start, end, viewOf(pasted)));
         return true;
     }
     if (code == Qt::Key_Y && modifiers == Qt::ControlModifier) {
@@ -250,18 +281,21 @@ bool CodeEditor::handleKey(const QKeyEvent& key)
     return false;
 }
 
-void CodeEditor::apply(const codeedit::Edit& edit)
+void CodeEditor::apply(int base, const codeedit::Edit& edit)
 {
+    const int start = base + int(edit.start);
     QTextCursor cursor(document_);
     cursor.beginEditBlock();
-    cursor.setPosition(int(edit.start));
-    cursor.setPosition(int(edit.start + edit.removed), QTextCursor::KeepAnchor);
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(edit.removed), QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromUtf16(edit.inserted.data(), qsizetype(edit.inserted.size())));
     cursor.endEditBlock();
-    if (edit.selectionStart == edit.selectionEnd)
-        cursorPosition_.write(area_, int(edit.selectionStart));
+    const int selectionStart = base + int(edit.selectionStart);
+    const int selectionEnd = base + int(edit.selectionEnd);
+    if (selectionStart == selectionEnd)
+        cursorPosition_.write(area_, selectionStart);
     else
-        select_.invoke(area_, Q_ARG(int, int(edit.selectionStart)), Q_ARG(int, int(edit.selectionEnd)));
+        select_.invoke(area_, Q_ARG(int, selectionStart), Q_ARG(int, selectionEnd));
 }
 
 void CodeEditor::leave(bool forward)

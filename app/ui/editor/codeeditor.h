@@ -77,11 +77,14 @@ signals:
     void problemRequested(bool forward);
 
 private:
-    bool typesPlainly(const QKeyEvent& key) const;
-    bool typePlainly(const QKeyEvent& key);
+    // Whether `key` is typed straight into the text; a closing bracket only with `closers` (it
+    // may first change the line's indentation).
+    bool typesPlainly(const QKeyEvent& key, bool closers) const;
+    bool typePlainly(const QKeyEvent& key, bool checkCloser = true);
     bool handleKey(const QKeyEvent& key);
-    // Applies an edit to the text as one undo step and selects what it says.
-    void apply(const codeedit::Edit& edit);
+    // Applies an edit of the lines that start at position `base` to the text, as one undo step,
+    // and selects what it says.
+    void apply(int base, const codeedit::Edit& edit);
     void leave(bool forward);
     void setTabLeaves(bool leaves);
     QTextDocument* document() const;

@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("Enter after a bracket, one level more") << "  f() {|}" << "Enter"
                                                               << "  f() {\n    |\n  }" << "area";
         QTest::newRow("a closer on a blank line goes back a level") << "f() {\n  |" << "}" << "f() {\n}|" << "area";
+        QTest::newRow("among other lines: Enter") << "a\n  b|\nc" << "Enter" << "a\n  b\n  |\nc" << "area";
+        QTest::newRow("among other lines: Tab") << "x\n«a\nb»\nc" << "Tab" << "x\n«  a\n  b»\nc" << "area";
+        QTest::newRow("among other lines: a closer") << "f() {\n  |\nz" << "}" << "f() {\n}|\nz" << "area";
         QTest::newRow("a typed character clears leaving") << "|" << "Esc x Tab" << "x |" << "area";
         QTest::newRow("another key clears leaving") << "ab|" << "Esc Left Tab" << "a |b" << "area";
         QTest::newRow("Escape, Shift, Tab still leaves") << "a|" << "Esc Shift Tab" << "a|" << "after";
