@@ -72,7 +72,9 @@ PageColumn {
             n: index + 1
             quiz: modelData
             picked: attempt.picks[index] ?? -1
-            order: attempt.orders[index] ?? []
+            // `||` rather than `??`: compiled by Qt 6.4, `??` loses the binding's dependency on
+            // `orders` while the list is empty (an order, when there is one, is never falsy).
+            order: attempt.orders[index] || []
             correct: picked >= 0 && attempt.isRight(index)
             onPick: option => attempt.pick(index, option)
         }

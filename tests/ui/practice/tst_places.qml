@@ -11,7 +11,7 @@ Item {
     width: 1000
     height: 900
 
-    Component { id: viewComponent; DayView { width: 1000; height: 360 } }
+    Component { id: viewComponent; DayView { width: 1000; height: 600 } }
     Component { id: uiStateComponent; UiState {} }
     Component { id: searchComponent; SearchModel {} }
 
