@@ -12,7 +12,6 @@ Rectangle {
     required property AppState appState
     property UiState uiState: null
     readonly property var day: appState.day
-    readonly property bool done: appState.progress.isDone(day.number)
     readonly property alias currentTab: tabs.currentIndex
     readonly property Item lessonPage: lesson
     readonly property Item practicePage: practiceLoader.item
