@@ -1,7 +1,8 @@
 #include "core/prefsfile.h"
 #include "state/appstate.h"
+#include "state/learnerdata.h"
 #include "state/datacare.h"
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include "testfiles.h"
 
@@ -86,12 +87,12 @@ private slots:
         const auto imported = outcome(importer, &DataCare::imported);
         QVERIFY2(imported.first, qPrintable(imported.second));
 
-        QCOMPARE(to->store()->values(), from->store()->values());
+        QCOMPARE(to->data()->store().values(), from->data()->store().values());
         QCOMPARE(to->progress().doneCount(), 3);
         QCOMPARE(revisions.size(), 1);
         // What was replaced is a backup, and the other prefix's members stay where they were.
-        to->store()->flush();
-        const QDir backups(to->store()->backupFolder());
+        to->data()->store().flush();
+        const QDir backups(to->data()->store().backupFolder());
         const QStringList before = backups.entryList({QStringLiteral("*-before-import.json")});
         QCOMPARE(before.size(), 1);
         QVERIFY(read(backups.filePath(before.front())).contains("mine"));
@@ -150,7 +151,7 @@ private slots:
         const QString storePath = dir.filePath(QStringLiteral("store.json"));
         QVERIFY(write(storePath, aLearnersStore()));
         auto state = loaded(storePath);
-        const PrefStore::Values before = state->store()->values();
+        const PrefStore::Values before = state->data()->store().values();
         QVERIFY(write(dir.filePath(QStringLiteral("import.json")), content));
         DataCare care;
         care.setAppState(state.get());
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(checked.second, error);
         care.confirmImport();
         QVERIFY(!outcome(care, &DataCare::imported).first);
-        QCOMPARE(state->store()->values(), before);
+        QCOMPARE(state->data()->store().values(), before);
     }
 
     void backupsAreListedWithWhatTheyHoldAndRestored()
@@ -171,7 +172,7 @@ private slots:
         auto state = loaded(storePath); // opening keeps today's backup of the file as it was
         state->toggleDone(7);
         state->saveDraft(5, 0, QStringLiteral("new"));
-        state->store()->flush();
+        state->data()->store().flush();
 
         DataCare care;
         care.setAppState(state.get());
@@ -187,7 +188,7 @@ private slots:
         const auto restored = outcome(care, &DataCare::restored);
         QVERIFY2(restored.first, qPrintable(restored.second));
         QCOMPARE(state->progress().doneCount(), 3);
-        QVERIFY(!state->store()->read(QStringLiteral("draft.5.0")));
+        QVERIFY(!state->data()->store().read(QStringLiteral("draft.5.0")));
         // The state restored over is now the newest backup.
         QVERIFY(listed.wait(5000));
         QCOMPARE(care.backups()->rowCount(), 2);
