@@ -205,7 +205,7 @@ private slots:
         QVERIFY(state->hasStore());
         QCOMPARE(state->saveProblem(), QString());
         QVERIFY(state->recoveryNotice().startsWith(QStringLiteral("Your saved progress could not be read")));
-        QVERIFY(state->recoveryNotice().contains(QStringLiteral("8 days done, 0 drafts")));
+        QVERIFY(state->recoveryNotice().contains(QStringLiteral("(8 days done, no drafts)")));
         QCOMPARE(state->recoveryBackup(), backup);
 
         state->toggleDone(2);
