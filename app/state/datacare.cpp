@@ -74,8 +74,8 @@ std::vector<BackupListModel::Entry> scanBackups(const QString& folder)
             continue;
         const QStringList changed = LearnerData::changes(*values[i + 1], *values[i]);
         out[i].summary += changed.isEmpty()
-                              ? QObject::tr("; the same as the backup before it")
-                              : QObject::tr("; changed since the backup before it: %1").arg(changed.join(QStringLiteral(", ")));
+                              ? QObject::tr(" · the same as the backup before it")
+                              : QObject::tr(" · changed since the backup before it: %1").arg(changed.join(QStringLiteral(", ")));
     }
     return out;
 }

@@ -244,9 +244,9 @@ private slots:
             return row(QLatin1String(stamp)).data(quorvel::BackupListModel::SummaryRole).toString();
         };
         QCOMPARE(summary("20261215T090000"), QStringLiteral("1 day done, 1 draft (1 line)"));
-        QCOMPARE(summary("20261216T090000"), QStringLiteral("1 day done, 1 draft (1 line); changed since the backup before it: "
+        QCOMPARE(summary("20261216T090000"), QStringLiteral("1 day done, 1 draft (1 line) · changed since the backup before it: "
                                                       "the code of day 2, task 1"));
-        QCOMPARE(summary("20261217T172551"), QStringLiteral("1 day done, 1 draft (1 line); the same as the backup before it"));
+        QCOMPARE(summary("20261217T172551"), QStringLiteral("1 day done, 1 draft (1 line) · the same as the backup before it"));
         const QString when = row(QStringLiteral("20261217T172551")).data(quorvel::BackupListModel::WhenRole).toString();
         QVERIFY2(when.endsWith(QLocale().toString(QTime(22, 55, 51), QLocale::ShortFormat)), qPrintable(when));
         QVERIFY2(when.startsWith(QLocale().toString(QDate(2026, 12, 17), QLocale::LongFormat)), qPrintable(when));
