@@ -161,8 +161,11 @@ private slots:
         const auto checked = outcome(care, &DataCare::importChecked);
         QVERIFY(!checked.first);
         QCOMPARE(checked.second, error);
+        // Nothing is pending: the refusal comes at once.
+        QSignalSpy imported(&care, &DataCare::imported);
         care.confirmImport();
-        QVERIFY(!outcome(care, &DataCare::imported).first);
+        QCOMPARE(imported.size(), 1);
+        QVERIFY(!imported.front().front().toBool());
         QCOMPARE(state->data()->store().values(), before);
     }
 
