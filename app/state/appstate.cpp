@@ -2,11 +2,10 @@
 
 #include "core/helpcopy.h"
 #include "paths/datafolder.h"
-#include "state/datacare.h"
 #include "state/learnerdata.h"
-#include "store/prefstore.h"
 #include "state/whenfinished.h"
 #include "store/backups.h"
+#include "store/prefstore.h"
 
 #include <QCoreApplication>
 #include <QFile>

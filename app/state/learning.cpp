@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <numeric>
 
-
 namespace quorvel {
 
 namespace {
