@@ -5,7 +5,8 @@
 #include "core/prefsfile.h"
 #include "core/review.h"
 #include "state/appstate.h"
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
+#include "store/prefstore.h"
 
 #include <QFile>
 
@@ -13,7 +14,7 @@
 // when it holds nothing there.
 inline quorvel::Json stored(quorvel::AppState& state, const char* key)
 {
-    state.store()->flush();
+    state.data()->store().flush();
     QFile f(state.storePath());
     if (!f.open(QIODevice::ReadOnly))
         return nullptr;

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(fill.check(QStringLiteral("goto('/')")));
         QCOMPARE(learning->fillHint(fill, QStringLiteral("goto()")), QStringLiteral("Almost: `goto` needs an argument."));
         QCOMPARE(learning->fillHint(fill, QStringLiteral("click()")), QString());
-        state->store()->flush();
+        state->data()->store().flush();
     }
 
     void cardsOfQuestionsThatLeftTheCourseAreDroppedQuietly()
@@ -125,7 +125,7 @@ private slots:
             auto state = loaded(path, &now);
             state->learning()->answerQuiz(1, 0, false);
             state->learning()->answerQuiz(2, 0, false);
-            state->store()->flush();
+            state->data()->store().flush();
         }
         // The same course with day 1's question reworded.
         QFile in(kCourse);
@@ -175,7 +175,7 @@ private slots:
             learning->setDailyLimit(3);
             for (int day = 1; day <= 8; ++day)
                 learning->answerQuiz(day, 0, false);
-            state->store()->flush();
+            state->data()->store().flush();
         }
         now += kDay;
         auto state = loaded(path, &now);
