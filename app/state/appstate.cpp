@@ -5,7 +5,7 @@
 #include "paths/datafolder.h"
 #include "state/datacare.h"
 #include "state/prefstore.h"
-#include "state/whenfinished.h"
+#include "async/whenfinished.h"
 
 #include <QCoreApplication>
 #include <QFile>

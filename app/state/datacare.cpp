@@ -3,8 +3,9 @@
 #include "core/exportfile.h"
 #include "core/prefsfile.h"
 #include "state/prefstore.h"
-#include "state/whenfinished.h"
-#include "update/manifest.h"
+#include "async/whenfinished.h"
+
+#include "buildinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ Checked readExport(const QString& path)
 QString writeExport(const QString& path, const std::vector<std::pair<QString, QString>>& values)
 {
     exportfile::Exported file;
-    file.program = std::string(currentVersion);
+    file.program = QP_VERSION_TEXT;
     file.exported = QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
                         .toString(Qt::ISODate).toStdString();
     file.values.reserve(values.size());
