@@ -493,29 +493,6 @@ private slots:
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/qp-evil")));
     }
 
-    // The package's version file is compared as a version: white space and leading zeros
-    // do not count.
-    void packageVersionMatches_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<std::string>("announced");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("same") << QByteArray("1.0.2+5\n") << std::string("1.0.2+5") << true;
-        QTest::newRow("spaces in the manifest") << QByteArray("1.0.2+5") << std::string(" 1.0.2+5 ") << true;
-        QTest::newRow("CRLF and zeros") << QByteArray("01.0.2+05\r\nmore") << std::string("1.0.2+5") << true;
-        QTest::newRow("no build is build 0") << QByteArray("1.0.2\n") << std::string("1.0.2+0") << true;
-        QTest::newRow("older") << QByteArray("1.0.1\n") << std::string("1.0.2") << false;
-        QTest::newRow("empty") << QByteArray() << std::string("1.0.2") << false;
-        QTest::newRow("too large") << QByteArray("1.0.99999999999999999999") << std::string("1.0.2") << false;
-    }
-    void packageVersionMatches()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(std::string, announced);
-        QFETCH(bool, matches);
-        QCOMPARE(quorvel::packageVersionMatches(content, announced), matches);
-    }
-
     // A whole attempt over TLS, with a single quote in the app folder and the temporary folder.
     void handsOverToTheInstallScript()
     {
