@@ -3,7 +3,7 @@
 //
 // One GET over HTTP/1.1 on a socket of its own, read on the thread of the download: the body goes
 // from the socket's decrypted bytes straight into the file, with no network thread and no hand-over
-// between threads (a general client's, measured on loopback, took three times the processor time
+// between threads (a general client's, measured on loopback, took twice the processor time
 // of curl for the same package; see bench/update).
 #include <QByteArray>
 #include <QFile>
