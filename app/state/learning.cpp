@@ -1,45 +1,17 @@
 #include "state/learning.h"
 
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
 
 #include <QDate>
-#include <QRandomGenerator>
 #include <QLocale>
-#include <QLoggingCategory>
 
 #include <algorithm>
-#include <numeric>
-
-Q_LOGGING_CATEGORY(qpLearning, "qp.learning")
 
 namespace quorvel {
 
 namespace {
 
-const QString kReviewKey = QStringLiteral("review");
-const QString kLogKey = QStringLiteral("reviewlog");
-const QString kLimitKey = QStringLiteral("reviewlimit");
 constexpr int kDefaultLimit = 20;
-const QString kActivityKey = QStringLiteral("activity");
-
-std::optional<Json> storedJson(const PrefStore& store, const QString& key)
-{
-    const auto text = store.read(key);
-    if (!text)
-        return std::nullopt;
-    const QByteArray utf8 = text->toUtf8();
-    try {
-        return parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-    } catch (const FormatError& e) {
-        qCWarning(qpLearning) << "stored" << key << "cannot be read:" << e.what();
-        return std::nullopt;
-    }
-}
-
-QString compact(const Json& j)
-{
-    return QString::fromStdString(j.dump());
-}
 
 QDate toDate(LocalDay day)
 {
@@ -64,40 +36,22 @@ LocalDay Learning::today() const
     return today_();
 }
 
-void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
+void Learning::adopt(Course course, std::shared_ptr<LearnerData> data)
 {
     course_ = std::move(course);
-    store_ = std::move(store);
+    data_ = std::move(data);
     nearMiss_ = course_ ? std::make_unique<NearMiss>(*course_) : nullptr;
     deck_ = {};
     log_ = {};
     limit_ = kDefaultLimit;
     extra_ = 0;
     activity_ = {};
-    if (store_) {
-        if (const auto j = storedJson(*store_, kReviewKey)) {
-            try {
-                deck_ = ReviewDeck::fromJson(*j);
-            } catch (const FormatError& e) {
-                qCWarning(qpLearning) << "stored review deck cannot be read:" << e.what();
-            }
-        }
-        if (const auto j = storedJson(*store_, kLogKey)) {
-            try {
-                log_ = ReviewLog::fromJson(*j);
-            } catch (const FormatError& e) {
-                qCWarning(qpLearning) << "stored review log cannot be read:" << e.what();
-            }
-        }
-        if (const auto j = storedJson(*store_, kLimitKey); j && j->is_number_integer())
-            limit_ = std::clamp(j->get<int>(), 1, 999);
-        if (const auto j = storedJson(*store_, kActivityKey)) {
-            try {
-                activity_ = ActivityDays::fromJson(*j);
-            } catch (const FormatError& e) {
-                qCWarning(qpLearning) << "stored activity cannot be read:" << e.what();
-            }
-        }
+    if (data_) {
+        deck_ = data_->reviewDeck();
+        log_ = data_->reviewLog();
+        if (const auto limit = data_->reviewLimit())
+            limit_ = std::clamp(*limit, 1, 999);
+        activity_ = data_->activity();
     }
     // Questions that left the course leave the deck, quietly; the next change stores that.
     if (course_)
@@ -135,8 +89,8 @@ void Learning::answered(const std::optional<CardId>& id, bool right)
     deck_ = std::move(result.deck);
     log_.append(std::move(result.entry));
     storeDeck();
-    if (store_)
-        store_->write(kLogKey, compact(log_.toJson()));
+    if (data_)
+        data_->setReviewLog(log_);
     emit deckChanged();
 }
 
@@ -159,8 +113,8 @@ void Learning::noteActivity()
     if (next == activity_)
         return;
     activity_ = std::move(next);
-    if (store_)
-        store_->write(kActivityKey, compact(activity_.toJson()));
+    if (data_)
+        data_->setActivity(activity_);
     emit activityChanged();
 }
 
@@ -172,23 +126,22 @@ void Learning::refresh()
 
 void Learning::storeDeck()
 {
-    if (store_)
-        store_->write(kReviewKey, compact(deck_.toJson()));
+    if (data_)
+        data_->setReviewDeck(deck_);
 }
 
-QVariantMap Learning::cardMap(const Card& card, const CardQuestion& where) const
+DueCard Learning::dueCard(const Card& card, const CardQuestion& where) const
 {
-    QVariantMap m;
-    m[QStringLiteral("kind")] = where.quiz ? QStringLiteral("quiz") : QStringLiteral("fill");
-    m[QStringLiteral("day")] = qint64(where.day->day);
-    m[QStringLiteral("dayTitle")] = qs(where.day->title);
-    m[QStringLiteral("index")] = int(where.index);
-    m[QStringLiteral("misses")] = card.misses;
+    DueCard c;
+    c.day = where.day->day;
+    c.dayTitle = qs(where.day->title);
+    c.index = int(where.index);
+    c.misses = card.misses;
     if (where.quiz)
-        m[QStringLiteral("quiz")] = QVariant::fromValue(QuizRef(course_, where.quiz));
+        c.quiz = QuizRef(course_, where.quiz);
     else
-        m[QStringLiteral("fill")] = QVariant::fromValue(FillRef(course_, where.fill));
-    return m;
+        c.fill = FillRef(course_, where.fill);
+    return c;
 }
 
 std::size_t Learning::leftToday() const
@@ -199,9 +152,9 @@ std::size_t Learning::leftToday() const
     return done >= allowed ? 0 : allowed - done;
 }
 
-QVariantList Learning::dueCards() const
+QList<DueCard> Learning::dueCards() const
 {
-    QVariantList out;
+    QList<DueCard> out;
     if (!course_)
         return out;
     // A card whose question is not in the course is passed over and not counted.
@@ -210,7 +163,7 @@ QVariantList Learning::dueCards() const
         if (std::size_t(out.size()) >= left)
             break;
         if (const auto where = findQuestion(*course_, card.id))
-            out.push_back(cardMap(card, *where));
+            out.push_back(dueCard(card, *where));
     }
     return out;
 }
@@ -236,7 +189,12 @@ QVariantList Learning::slippingCards() const
         const auto where = findQuestion(*course_, card.id);
         if (!where)
             continue;
-        QVariantMap m = cardMap(card, *where);
+        const DueCard due = dueCard(card, *where);
+        QVariantMap m{{QStringLiteral("kind"), due.isQuiz() ? QStringLiteral("quiz") : QStringLiteral("fill")},
+                      {QStringLiteral("day"), due.day},
+                      {QStringLiteral("dayTitle"), due.dayTitle},
+                      {QStringLiteral("index"), due.index},
+                      {QStringLiteral("misses"), due.misses}};
         m[QStringLiteral("question")] = qs(where->quiz ? where->quiz->q : where->fill->prompt);
         const std::size_t section = lessonSectionOf(*where);
         m[QStringLiteral("section")] = int(section);
@@ -263,34 +221,11 @@ QString Learning::nextDueText() const
         .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(toDate(*next), QStringLiteral("d MMMM")));
 }
 
-bool Learning::isInDeck(const QString& kind, qint64 day, int index) const
-{
-    const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
-    return id && deck_.find(*id);
-}
-
 bool Learning::keepsSlipping(const QString& kind, qint64 day, int index) const
 {
     const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
     const Card* card = id ? deck_.find(*id) : nullptr;
     return card && card->keepsSlipping();
-}
-
-QVariantList Learning::shuffledOrder(int count, const QVariantList& previous)
-{
-    std::vector<int> order(std::size_t(std::max(count, 0)));
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<int> before = order;
-    if (previous.size() == qsizetype(order.size()))
-        for (std::size_t i = 0; i < before.size(); ++i)
-            before[i] = previous[qsizetype(i)].toInt();
-    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
-    if (order == before && order.size() > 1)
-        std::rotate(order.begin(), order.begin() + 1, order.end());
-    QVariantList out;
-    for (const int i : order)
-        out.push_back(i);
-    return out;
 }
 
 QString Learning::fillHint(const FillRef& fill, const QString& typed) const
@@ -347,8 +282,8 @@ void Learning::setDailyLimit(int limit)
     if (limit == limit_)
         return;
     limit_ = limit;
-    if (store_)
-        store_->write(kLimitKey, QString::number(limit_));
+    if (data_)
+        data_->setReviewLimit(limit_);
     emit deckChanged();
 }
 
