@@ -37,6 +37,30 @@ ScrollView {
         scrollTo(item.mapToItem(column, 0, 0).y - 12)
     }
 
+    // The first control inside the page from its visible part on, for Tab from the page itself.
+    function firstControlOnScreen(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if (child.activeFocusOnTab && child.mapToItem(column, 0, child.height).y > page.flickable.contentY)
+                return child
+            const inner = firstControlOnScreen(child)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+    // Tab from the page itself (after a click or F6) goes on to the first control in view; from
+    // a control inside the page it goes on as usual.
+    Keys.onTabPressed: event => {
+        const first = page.Window.activeFocusItem === page ? firstControlOnScreen(column) : null
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+        else
+            event.accepted = false
+    }
+
     Keys.onPressed: event => {
         const pageStep = Math.max(page.lineStep, page.height - 2 * page.lineStep)
         switch (event.key) {
@@ -69,7 +93,8 @@ ScrollView {
     background: Rectangle {
         color: "transparent"
         radius: 4
-        border.width: page.visualFocus ? 2 : 0
+        // Only while the page itself has it, not a control inside it (one focus ring at a time).
+        border.width: page.visualFocus && page.Window.activeFocusItem === page ? 2 : 0
         border.color: TokensX.scheme.primary
     }
 }
