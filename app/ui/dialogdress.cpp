@@ -35,13 +35,22 @@ bool DialogDress::dress(QObject* dialog, const QVariantMap& material) const
         return false;
     // Attached properties are named as the dialog's own file names them, in its context.
     QQmlContext* context = qmlContext(dialog);
-    for (auto it = material.cbegin(); it != material.cend(); ++it)
+    // On the dialog and on the window holding it: controls made inside the dialog before it was
+    // placed in its popup take their style from the window.
+    QObject* holder = dialog->property("parentWindow").value<QWindow*>();
+    for (auto it = material.cbegin(); it != material.cend(); ++it) {
         QQmlProperty(window, QStringLiteral("Material.") + it.key(), context).write(it.value());
+        QQmlProperty(holder, QStringLiteral("Material.") + it.key(), context).write(it.value());
+    }
     // Labels as written ("Save", "Cancel", folder names), not in capitals; set on the window,
     // the font reaches every control inside it.
     QFont font = window->property("font").value<QFont>();
     font.setCapitalization(QFont::MixedCase);
     window->setProperty("font", font);
+    // The selected file's row is drawn in the highlighted-text colour (white by default, on a
+    // pale tint): the text colour instead.
+    if (material.contains(QStringLiteral("foreground")))
+        QQmlProperty(window, QStringLiteral("palette.highlightedText")).write(material.value(QStringLiteral("foreground")));
     if (QObject* field = window->findChild<QObject*>(QStringLiteral("fileNameTextField")))
         QQmlProperty(field, QStringLiteral("Accessible.name"), context).write(tr("File name"));
     return true;

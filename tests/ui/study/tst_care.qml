@@ -57,8 +57,8 @@ Item {
         }
 
         // The toolkit's export dialog looks like the application's: its main button says
-        // "Save" as written (not in capitals), in the application's colour, and its file-name
-        // field is named for a screen reader.
+        // "Save" as written (not in capitals), in the application's colour, the selected file
+        // can be read, and its file-name field is named for a screen reader.
         function test_exportDialogIsDressedInTheAppsStyle() {
             const state = loaded(testSupport.tempDir + "/export-dialog/preferences.json")
             const actions = createTemporaryObject(actionsComponent, root, { appState: state })
@@ -77,6 +77,8 @@ Item {
             compare(save.text, "Save")
             compare(save.font.capitalization, Font.MixedCase)
             verify(Qt.colorEqual(save.Material.accent, TokensX.scheme.primary), "accent " + save.Material.accent)
+            // The selected file's row: its text in the text colour, not white on a pale tint.
+            verify(Qt.colorEqual(field.palette.highlightedText, TokensX.t.textBody), "selected " + field.palette.highlightedText)
             dialog.close()
         }
 
