@@ -78,7 +78,10 @@ Item {
             compare(save.font.capitalization, Font.MixedCase)
             verify(Qt.colorEqual(save.Material.accent, TokensX.scheme.primary), "accent " + save.Material.accent)
             // The selected file's row: its text in the text colour, not white on a pale tint.
-            verify(Qt.colorEqual(field.palette.highlightedText, TokensX.t.textBody), "selected " + field.palette.highlightedText)
+            let popupItem = field
+            while (popupItem.parent && popupItem.parent !== root.Overlay.overlay)
+                popupItem = popupItem.parent
+            verify(Qt.colorEqual(popupItem.palette.highlightedText, TokensX.t.textBody), "selected " + popupItem.palette.highlightedText)
             dialog.close()
         }
 
