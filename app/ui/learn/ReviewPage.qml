@@ -24,7 +24,8 @@ SubPage {
         return holder ? holder.item : null
     }
 
-    // Puts the keyboard on the card just shown: its first option or its answer field.
+    // Puts the keyboard on the card just shown: its first option or its answer field, with its
+    // focus ring (the learner came by keyboard or is about to go on by it).
     function focusCard() {
         const card = shownCard()
         if (card)
@@ -86,12 +87,12 @@ SubPage {
                         picked: session.picked
                         onPick: option => {
                             session.pick(option)
-                            nextButton.forceActiveFocus()
+                            nextButton.forceActiveFocus(Qt.TabFocusReason)
                         }
                         function takeFocus() {
                             const first = nextItemInFocusChain(true)
                             if (first)
-                                first.forceActiveFocus()
+                                first.forceActiveFocus(Qt.TabFocusReason)
                         }
                     }
                 }
@@ -106,7 +107,7 @@ SubPage {
                         // Hints only: the session records the answer.
                         learning: page.learning
                         onChecked: session.check(fill.answer.text)
-                        function takeFocus() { fill.answer.forceActiveFocus() }
+                        function takeFocus() { fill.answer.forceActiveFocus(Qt.TabFocusReason) }
                     }
                 }
             }
@@ -147,9 +148,9 @@ SubPage {
             spacing: 8
             function takeFocus() {
                 if (moreButton.visible)
-                    moreButton.forceActiveFocus()
+                    moreButton.forceActiveFocus(Qt.TabFocusReason)
                 else
-                    backButton.forceActiveFocus()
+                    backButton.forceActiveFocus(Qt.TabFocusReason)
             }
             Heading {
                 text: session.count > 0 ? qsTr("Review done") : qsTr("Nothing to review")

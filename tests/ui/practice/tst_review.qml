@@ -132,7 +132,9 @@ Item {
                     for (let o = 0; o < card.quiz.options.length; ++o)
                         compare(fixture.find(card, "option" + o).verdict, "")
                     tryVerify(() => fixture.find(card, "option0").activeFocus, 2000, "the first option has the keyboard")
+                    verify(fixture.find(card, "option0").visualFocus, "with its focus ring")
                     mouseClick(fixture.find(card, "option" + answers[i].option))
+                    verify(next.activeFocus && next.visualFocus, "the way on has the keyboard, and shows it")
                 } else {
                     compare(card.objectName, "reviewFillCard")
                     compare(card.answer.text, "")
