@@ -28,14 +28,22 @@ Item {
         dress(importDialog)
     }
     // The toolkit's own file dialog, where the desktop offers none, in the application's colours
-    // and type (once open, its window exists).
+    // and type (once open, its window exists). Its panes keep the toolkit's light colours
+    // whatever the theme: in a dark theme it stays light, with the accent and text colours that
+    // read on light (the inverse ones of the dark scheme).
     function dress(dialog) {
-        DialogDress.dress(dialog, {
-            theme: TokensX.dark ? Material.Dark : Material.Light,
+        DialogDress.dress(dialog, TokensX.dark ? {
+            theme: Material.Light,
+            accent: TokensX.scheme.inversePrimary,
+            primary: TokensX.scheme.inversePrimary,
+            highlightedText: TokensX.scheme.inverseOnSurface
+        } : {
+            theme: Material.Light,
             accent: TokensX.scheme.primary,
             primary: TokensX.scheme.primary,
             background: TokensX.t.surface,
-            foreground: TokensX.t.textBody
+            foreground: TokensX.t.textBody,
+            highlightedText: TokensX.t.textBody
         })
     }
     function startOver() { confirmStartOver.open() }

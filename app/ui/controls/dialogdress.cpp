@@ -39,8 +39,12 @@ bool DialogDress::dress(QObject* dialog, const QVariantMap& material) const
     // placed in its popup take their style from the window.
     QObject* holder = dialog->property("parentWindow").value<QWindow*>();
     for (auto it = material.cbegin(); it != material.cend(); ++it) {
+        if (it.key() == QLatin1String("highlightedText"))
+            continue;
         QQmlProperty(window, QStringLiteral("Material.") + it.key(), context).write(it.value());
-        QQmlProperty(holder, QStringLiteral("Material.") + it.key(), context).write(it.value());
+        // Only the accents: the theme and colours of the window are the application's own.
+        if (it.key() == QLatin1String("accent") || it.key() == QLatin1String("primary"))
+            QQmlProperty(holder, QStringLiteral("Material.") + it.key(), context).write(it.value());
     }
     // Labels as written ("Save", "Cancel", folder names), not in capitals; set on the window,
     // the font reaches every control inside it.
@@ -48,9 +52,9 @@ bool DialogDress::dress(QObject* dialog, const QVariantMap& material) const
     font.setCapitalization(QFont::MixedCase);
     window->setProperty("font", font);
     // The selected file's row is drawn in the highlighted-text colour (white by default, on a
-    // pale tint): the text colour instead.
-    if (material.contains(QStringLiteral("foreground")))
-        QQmlProperty(window, QStringLiteral("palette.highlightedText")).write(material.value(QStringLiteral("foreground")));
+    // pale tint): a dark text colour instead.
+    if (material.contains(QStringLiteral("highlightedText")))
+        QQmlProperty(window, QStringLiteral("palette.highlightedText")).write(material.value(QStringLiteral("highlightedText")));
     if (QObject* field = window->findChild<QObject*>(QStringLiteral("fileNameTextField")))
         QQmlProperty(field, QStringLiteral("Accessible.name"), context).write(tr("File name"));
     return true;

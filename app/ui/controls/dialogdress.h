@@ -18,7 +18,7 @@ public:
 
     // `dialog` is a QtQuick.Dialogs dialog that has been opened (its window then exists);
     // `material` holds Material attached values by name (theme, accent, primary, background,
-    // foreground). Returns false when the dialog has no window of the toolkit's own (a native
+    // foreground) and the text colour of the selected row (highlightedText). Returns false when the dialog has no window of the toolkit's own (a native
     // dialog) — nothing to dress then.
     Q_INVOKABLE bool dress(QObject* dialog, const QVariantMap& material) const;
 };
