@@ -9,6 +9,9 @@ Item {
     required property AppState appState
     property UiState uiState: null
     property bool active: true
+    // In a wide pane the day (header, page and action bar together) stands centred at this width,
+    // so that its text and its buttons stay together rather than at the pane's two edges.
+    property real maxWidth: 940
 
     // Gives the keyboard focus to the day's page on screen; false when there is none.
     function focusContent() {
@@ -20,7 +23,8 @@ Item {
         id: days
         model: host.active ? [host.appState.selected] : []
         DayView {
-            width: host.width
+            width: Math.min(host.width, host.maxWidth)
+            x: Math.round((host.width - width) / 2)
             height: host.height
             appState: host.appState
             uiState: host.uiState

@@ -49,6 +49,24 @@ Item {
             compare(h.list.parent.width === 340, data.wide)
         }
 
+        // In a very wide window the list grows so that titles fit, and the day stands centred
+        // in its pane with its action bar beside its text, not at the pane's far edge.
+        function test_wideWindowCentresTheDay() {
+            const h = makeHome("levels.json", 1600)
+            compare(h.list.parent.width, 400)
+            const pane = findChild(h.home, "dayPane")
+            const text = findChild(pane, "pages")
+            const next = findChild(pane, "nextButton")
+            tryVerify(() => text.width > 0 && next.width > 0)
+            const paneLeft = pane.mapToItem(h.home, 0, 0).x
+            const textLeft = text.mapToItem(h.home, 0, 0).x
+            const textRight = textLeft + text.width
+            const paneRight = paneLeft + pane.width
+            verify(Math.abs((textLeft - paneLeft) - (paneRight - textRight)) <= 2, "centred: " + textLeft + "–" + textRight + " in " + paneLeft + "–" + paneRight)
+            verify(next.mapToItem(h.home, next.width, 0).x <= textRight, "the action bar ends with the day")
+            verify(text.width < pane.width - 200)
+        }
+
         // The keyboard: Tab keeps coming back to the day list, F6 and Shift+F6 move between the
         // list and the day, and a click on a day moves the focus to the list.
         function test_keyboardReachesTheListAndThePanes() {
