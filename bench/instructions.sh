@@ -24,12 +24,14 @@ ln -s "$build/data/fonts" "$work/big/data/fonts"
 # The "totals" of a callgrind profile, in millions.
 millions() { awk '/^(totals|summary):/ { printf "%.1f", $2 / 1e6; exit }' "$1"; }
 
-# start-up LABEL PROGRAM: one row, from the first dump of each thread's profile.
-startup() {
-  local label=$1 program=$2 out="$work/$3"
+# One start under callgrind into folder OUT; fails when no usable frame came.
+attempt() {
+  local label=$1 program=$2 out=$3
+  rm -rf "$out"
   mkdir -p "$out"
-  # A fresh data folder each run: the same first start every time.
-  XDG_DATA_HOME="$out/home" valgrind --tool=callgrind --separate-threads=yes \
+  # A fresh data folder each run: the same first start every time. The state waits for the
+  # course and the store as long as they take, as a normal start does at normal speed.
+  QP_READY_WAIT_MS=120000 XDG_DATA_HOME="$out/home" valgrind --tool=callgrind --fair-sched=yes --separate-threads=yes \
     --dump-after=quorvel_first_usable_frame --callgrind-out-file="$out/cg" "$program" \
     >"$out/log" 2>&1 &
   local pid=$! waited=0
@@ -47,6 +49,29 @@ startup() {
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+}
+
+# Whether the course and the store were ready within the state's short wait, so that home was made
+# before the first frame (what a normal start does); else the state took them from the event loop
+# (should a worker still miss the wait).
+madeBeforeFirstFrame() {
+  callgrind_annotate --inclusive=yes --tree=caller "$1/cg.1-01" 2>/dev/null |
+    grep -B4 '\* .*AppState::adoptStore' | grep -q '< ???:quorvel::AppState::adoptCourseRead'
+}
+
+# start-up LABEL PROGRAM FOLDER: one row. A start whose workers missed the wait is not the start
+# measured here: it is tried again, up to five times in all.
+startup() {
+  local label=$1 program=$2 out="$work/$3" tries=0
+  while :; do
+    tries=$((tries + 1))
+    attempt "$label" "$program" "$out" || return 1
+    madeBeforeFirstFrame "$out" && break
+    if [ $tries -ge 5 ]; then
+      echo "$label: the course or the store was never ready within the wait; the row is of a late home" >&2
+      break
+    fi
+  done
   local ui loader="-" all f
   ui=$(millions "$out/cg.1-01")
   all=$ui
@@ -58,9 +83,7 @@ startup() {
       loader=$(millions "$f")
     fi
   done
-  local indicator=no
-  grep -q 'LoadingIndicator' "$out"/cg.1-01 && indicator=yes
-  printf '%-34s %12s %12s %12s   %s\n' "$label" "$ui" "$loader" "$all" "$indicator"
+  printf '%-34s %12s %12s %12s   %s\n' "$label" "$ui" "$loader" "$all" "$tries"
 }
 
 # codecheck KIND: one check, collected only inside the bench's countedCheck.
@@ -73,7 +96,7 @@ codecheck() {
 }
 
 echo "instructions (millions), callgrind"
-printf '%-34s %12s %12s %12s   %s\n' "start-up to the usable home screen" "UI thread" "type loader" "all threads" "loading indicator"
+printf '%-34s %12s %12s %12s   %s\n' "start-up to the usable home screen" "UI thread" "type loader" "all threads" "starts"
 startup "shipped course (30 days)" "$build/quorvel_path" run-shipped
 startup "generated (1,000 days)" "$work/big/quorvel_path" run-big
 echo

@@ -255,5 +255,6 @@ Rectangle {
             target: dayList.appState
             function onSelectedChanged() { view.showSelected() }
         }
+        Component.onCompleted: showSelected()
     }
 }
