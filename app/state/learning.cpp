@@ -68,7 +68,11 @@ void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
 {
     course_ = std::move(course);
     store_ = std::move(store);
-    nearMiss_ = course_ ? std::make_unique<NearMiss>(*course_) : nullptr;
+    nearMiss_ = {};
+    if (course_)
+        nearMiss_ = std::async(std::launch::async, [course = course_] {
+            return std::shared_ptr<const NearMiss>(std::make_shared<NearMiss>(*course));
+        }).share();
     deck_ = {};
     log_ = {};
     limit_ = kDefaultLimit;
@@ -295,9 +299,9 @@ QVariantList Learning::shuffledOrder(int count, const QVariantList& previous)
 
 QString Learning::fillHint(const FillRef& fill, const QString& typed) const
 {
-    if (!nearMiss_ || !fill.record())
+    if (!nearMiss_.valid() || !fill.record())
         return {};
-    return qs(nearMiss_->hint(*fill.record(), typed.toStdString()).value_or(std::string()));
+    return qs(nearMiss_.get()->hint(*fill.record(), typed.toStdString()).value_or(std::string()));
 }
 
 QVariantMap Learning::overview(const ProgressRef& progress) const
