@@ -24,7 +24,6 @@
 #ifdef Q_OS_WIN
 #include "windows/console.h"
 #include "windows/nativethemefilter.h"
-#include "windows/text.h"
 #include <dwmapi.h>
 #include <objbase.h>
 #endif
@@ -102,25 +101,16 @@ int main(int argc, char* argv[])
     // Ties the window to the desktop entry (and its icon) where the session asks for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.dornsey.quorvel_path"));
 
-    QStringList arguments;
-#ifdef Q_OS_WIN
-    for (const std::string& a : quorvel::win::argumentsAsUtf8()) // strict: an invalid argument is empty
-        arguments << QString::fromStdString(a);
-#else
-    arguments = QCoreApplication::arguments(); // decoded from the platform's encoding
-    arguments.removeFirst();
-#endif
-
     // A copy is running already for this user: it brings its window forward, and this one ends.
     SingleInstance instance(SingleInstance::defaultKey());
-    if (instance.handOver(arguments))
+    if (instance.handOver())
         return 0;
     if (instance.listen() == SingleInstance::Listen::Taken) {
         // A copy holds the name: it is starting at the same moment as this one, or too busy to
         // answer at once. It is asked again for a while; this copy never runs beside it.
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
-            if (instance.handOver(arguments, 3000))
+            if (instance.handOver(3000))
                 return 0;
             if (instance.listen() != SingleInstance::Listen::Taken)
                 break; // it has ended meanwhile: this copy answers from now on
@@ -160,7 +150,7 @@ int main(int argc, char* argv[])
     }, Qt::DirectConnection);
     // Made at the window's size: the screens are laid out once, at the size they are shown at.
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("arguments"), arguments}, {QStringLiteral("width"), kWidth}, {QStringLiteral("height"), kHeight}}));
+        {{QStringLiteral("width"), kWidth}, {QStringLiteral("height"), kHeight}}));
     item = qobject_cast<QQuickItem*>(root.get());
     if (!item)
         return fail(component.isError() ? component.errorString() : QStringLiteral("the application module has no visual root"));

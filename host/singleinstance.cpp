@@ -18,7 +18,7 @@
 
 namespace {
 
-// The byte the running copy answers with once it has taken the arguments.
+// The byte the running copy answers with once it has taken the message.
 constexpr char kTaken = '1';
 
 #ifdef Q_OS_UNIX
@@ -85,13 +85,15 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(pa
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 QDataStream in(socket);
                 in.startTransaction();
-                QStringList arguments;
-                in >> arguments;
+                // The message is a list of strings, as copies that passed on their command lines
+                // sent; its contents are not used.
+                QStringList message;
+                in >> message;
                 if (!in.commitTransaction())
                     return; // wait for the rest
                 socket->write(&kTaken, 1);
                 socket->flush();
-                emit activated(arguments);
+                emit activated();
             });
         }
     });
@@ -112,7 +114,7 @@ QString SingleInstance::defaultKey()
     return QString::fromLatin1(QCryptographicHash::hash(data.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-bool SingleInstance::handOver(const QStringList& arguments, int timeoutMs)
+bool SingleInstance::handOver(int timeoutMs)
 {
     if (name_.isEmpty())
         return false;
@@ -122,7 +124,7 @@ bool SingleInstance::handOver(const QStringList& arguments, int timeoutMs)
         return false;
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << arguments;
+    out << QStringList(); // the running copy waits for a whole message of this form
     socket.write(message);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;

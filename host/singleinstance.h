@@ -1,13 +1,12 @@
 #pragma once
-// One copy of the program per user and data folder. A second start hands its arguments to the
-// running copy over a local socket and ends; the running copy brings its window forward.
+// One copy of the program per user and data folder. A second start knocks on the running copy
+// over a local socket and ends; the running copy brings its window forward.
 //
 // The socket lives in a folder only this user can enter (the session's runtime folder, else one
 // of ours made private and checked), and the copy that answers holds a lock beside it for as
 // long as it runs: a later copy never replaces the socket of a live one, however busy that is.
 #include <QLocalServer>
 #include <QObject>
-#include <QStringList>
 
 #include <memory>
 
@@ -27,8 +26,8 @@ public:
     // Empty when none could be had.
     static QString privateFolder();
 
-    // True when a running copy took `arguments`: this process should end.
-    bool handOver(const QStringList& arguments, int timeoutMs = 5000);
+    // True when a running copy answered: this process should end.
+    bool handOver(int timeoutMs = 5000);
 
     enum class Listen {
         Listening,   // this copy answers later ones
@@ -42,8 +41,8 @@ public:
     QString serverName() const { return name_; }
 
 signals:
-    // A later copy was started with `arguments`.
-    void activated(const QStringList& arguments);
+    // A later copy was started.
+    void activated();
 
 private:
     QString name_;

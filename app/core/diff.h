@@ -18,25 +18,6 @@ enum class Edit : std::uint8_t { Keep, Remove, Insert };
 // next of `a`, Insert the next of `b`. Within a run of changes the removals come first.
 std::vector<Edit> shortestEdit(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b);
 
-// The script applied to `a`, taking inserted elements from `b` in order: gives `b` back.
-template <typename T>
-std::vector<T> applyEdits(const std::vector<T>& a, const std::vector<T>& b, const std::vector<Edit>& edits)
-{
-    std::vector<T> out;
-    std::size_t i = 0, j = 0;
-    for (const Edit e : edits) {
-        if (e == Edit::Keep) {
-            out.push_back(a[i++]);
-            ++j;
-        } else if (e == Edit::Remove) {
-            ++i;
-        } else {
-            out.push_back(b[j++]);
-        }
-    }
-    return out;
-}
-
 struct DiffOptions {
     bool ignoreWhitespace = true;
 };

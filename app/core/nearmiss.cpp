@@ -288,42 +288,32 @@ std::optional<std::string> NearMiss::methodName(std::string_view name) const
     return it->second;
 }
 
-std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typed) const
+namespace {
+
+// The rules below look at the code as written (quotes kept, constants not worked out): `typed` and
+// each of `accepted` in that form.
+
+// An `await` too few or too many.
+std::optional<std::string> awaitHint(const std::string& typed, const std::vector<std::string>& accepted)
 {
-    if (norm(typed).empty() || fill.check(typed))
-        return std::nullopt;
-    // The rules below look at the code as written (quotes kept, constants not worked out).
-    const auto written = [](std::string_view text) {
-        return joinAnswerTokens(answerTokens(text, TokenForm::AsWritten));
-    };
-    const std::string t = written(typed);
-
-    std::vector<std::string> accepted;
-    for (const std::string& a : fill.answers)
-        if (std::string n = written(a); !n.empty())
-            accepted.push_back(std::move(n));
-
-    // The right code in other letter case.
-    const std::vector<AnswerToken> typedTokens = answerTokens(typed);
-    for (const std::string& a : fill.answers)
-        if (auto h = caseHint(typedTokens, answerTokens(a)))
-            return h;
-
-    // An `await` too few or too many.
-    const auto [tNoAwait, tAwaits] = withoutAwait(t);
+    const auto [tNoAwait, tAwaits] = withoutAwait(typed);
     for (const std::string& a : accepted) {
         const auto [aNoAwait, aAwaits] = withoutAwait(a);
         if (aNoAwait == tNoAwait && aAwaits != tAwaits)
             return std::string(tAwaits < aAwaits ? "Almost: `await` is missing." : "Almost: `await` does not belong here.");
     }
+    return std::nullopt;
+}
 
-    // Quotes and the three kinds of brackets, one kind at a time.
+// Quotes and the three kinds of brackets, one kind at a time.
+std::optional<std::string> bracketHint(const std::string& typed, const std::vector<std::string>& accepted)
+{
     for (const CharRule& rule : charRules) {
-        const std::string tBare = without(t, rule.chars);
+        const std::string tBare = without(typed, rule.chars);
         for (const std::string& a : accepted) {
             if (without(a, rule.chars) != tBare)
                 continue;
-            const std::size_t want = countOf(a, rule.chars), have = countOf(t, rule.chars);
+            const std::size_t want = countOf(a, rule.chars), have = countOf(typed, rule.chars);
             if (have < want)
                 return std::string(want - have > 1 ? rule.several : rule.missing);
             if (have > want)
@@ -331,20 +321,25 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
             return std::string(rule.misplaced);
         }
     }
+    return std::nullopt;
+}
 
-    // An argument left out: the accepted answer with one argument of one call removed, or with
-    // all of them removed, or with the whole argument list (parentheses included) removed.
+// An argument left out: the accepted answer with one argument of one call removed, or with all of
+// them removed, or with the whole argument list (parentheses included) removed.
+std::optional<std::string> argumentHint(const NearMiss& names, const std::string& typed,
+                                        const std::vector<std::string>& accepted)
+{
     for (const std::string& a : accepted) {
         for (const Call& call : calls(a)) {
             if (call.args.empty())
                 continue;
             const std::string lowerName = a.substr(call.nameStart, call.open - call.nameStart);
-            const std::string name = methodName(lowerName).value_or(lowerName);
+            const std::string name = names.methodName(lowerName).value_or(lowerName);
             const std::string_view firstArg = std::string_view(a).substr(call.args[0].first,
                                                                          call.args[0].second - call.args[0].first);
             const std::string emptied = a.substr(0, call.open + 1) + a.substr(call.close);
             const std::string dropped = a.substr(0, call.open) + a.substr(call.close + 1);
-            if (t == emptied || t == dropped)
+            if (typed == emptied || typed == dropped)
                 return "Almost: `" + name + "` needs " + describeArgument(name, firstArg, false) + ".";
             if (call.args.size() < 2)
                 continue;
@@ -352,7 +347,7 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
                 // Remove the argument with the comma before it (or after it, for the first).
                 const std::size_t from = k == 0 ? call.args[0].first : call.args[k - 1].second;
                 const std::size_t to = k == 0 ? call.args[1].first : call.args[k].second;
-                if (t == a.substr(0, from) + a.substr(to)) {
+                if (typed == a.substr(0, from) + a.substr(to)) {
                     const std::string_view arg = std::string_view(a).substr(
                         call.args[k].first, call.args[k].second - call.args[k].first);
                     return "Almost: `" + name + "` needs " + describeArgument(name, arg, true) + ".";
@@ -360,10 +355,15 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
             }
         }
     }
+    return std::nullopt;
+}
 
-    // One name misspelt, where the accepted answer calls or names a method the course uses and
-    // the typed name is not one of them.
-    const std::vector<Token> tt = tokens(t);
+// One name misspelt, where the accepted answer calls or names a method the course uses and the
+// typed name is not one of them.
+std::optional<std::string> spellingHint(const NearMiss& names, const std::string& typed,
+                                        const std::vector<std::string>& accepted)
+{
+    const std::vector<Token> tt = tokens(typed);
     for (const std::string& a : accepted) {
         const std::vector<Token> at = tokens(a);
         if (at.size() != tt.size())
@@ -379,9 +379,9 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
             continue;
         const Token& want = at[*differs];
         const Token& have = tt[*differs];
-        if (want.kind != Token::Name || have.kind != Token::Name || methodName(have.text))
+        if (want.kind != Token::Name || have.kind != Token::Name || names.methodName(have.text))
             continue;
-        const auto known = methodName(want.text);
+        const auto known = names.methodName(want.text);
         if (!known)
             continue;
         // Short names are too close to each other for a slip to be told from another word.
@@ -390,6 +390,38 @@ std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typ
             return "Almost: check the spelling of `" + *known + "`.";
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> NearMiss::hint(const Fill& fill, std::string_view typed) const
+{
+    if (norm(typed).empty() || fill.check(typed))
+        return std::nullopt;
+
+    // The right code in other letter case.
+    const std::vector<AnswerToken> typedTokens = answerTokens(typed);
+    for (const std::string& a : fill.answers)
+        if (auto h = caseHint(typedTokens, answerTokens(a)))
+            return h;
+
+    const auto written = [](std::string_view text) {
+        return joinAnswerTokens(answerTokens(text, TokenForm::AsWritten));
+    };
+    const std::string t = written(typed);
+    std::vector<std::string> accepted;
+    for (const std::string& a : fill.answers)
+        if (std::string n = written(a); !n.empty())
+            accepted.push_back(std::move(n));
+
+    // Tried in this order: the first that fits names the slip.
+    if (auto h = awaitHint(t, accepted))
+        return h;
+    if (auto h = bracketHint(t, accepted))
+        return h;
+    if (auto h = argumentHint(*this, t, accepted))
+        return h;
+    return spellingHint(*this, t, accepted);
 }
 
 } // namespace quorvel

@@ -8,19 +8,17 @@
 #   target_link_libraries(quorvel_path PRIVATE ${QP_WINDOWS_LIBRARIES})
 #   set_target_properties(quorvel_path PROPERTIES WIN32_EXECUTABLE ON)
 #
-# The headers are included as "windows/text.h", "windows/console.h", "windows/theme.h" and
+# The headers are included as "windows/console.h", "windows/theme.h" and
 # "windows/nativethemefilter.h". host/windows/CMakeLists.txt (the MinGW cross build) uses the
 # same lists.
 
 set(QP_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(QP_WINDOWS_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
-# Qt-free: console, text conversion and command line, title bar theme.
+# Qt-free: console and title bar theme.
 set(QP_WINDOWS_CORE_SOURCES
   ${QP_WINDOWS_DIR}/console.h
   ${QP_WINDOWS_DIR}/console.cpp
-  ${QP_WINDOWS_DIR}/text.h
-  ${QP_WINDOWS_DIR}/text.cpp
   ${QP_WINDOWS_DIR}/theme.h
   ${QP_WINDOWS_DIR}/theme.cpp
 )

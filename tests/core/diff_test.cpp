@@ -7,6 +7,25 @@
 namespace quorvel {
 namespace {
 
+// The script applied to `a`, taking inserted elements from `b` in order: gives `b` back.
+template <typename T>
+std::vector<T> applyEdits(const std::vector<T>& a, const std::vector<T>& b, const std::vector<Edit>& edits)
+{
+    std::vector<T> out;
+    std::size_t i = 0, j = 0;
+    for (const Edit e : edits) {
+        if (e == Edit::Keep) {
+            out.push_back(a[i++]);
+            ++j;
+        } else if (e == Edit::Remove) {
+            ++i;
+        } else {
+            out.push_back(b[j++]);
+        }
+    }
+    return out;
+}
+
 std::size_t lcsLength(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
     std::vector<std::vector<std::size_t>> t(a.size() + 1, std::vector<std::size_t>(b.size() + 1));

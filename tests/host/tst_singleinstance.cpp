@@ -68,11 +68,10 @@ private slots:
         QCOMPARE(second.listen(), SingleInstance::Listen::Taken);
         QCOMPARE(second.listen(), SingleInstance::Listen::Taken);
         // The first copy still answers on the name.
-        auto handed = QtConcurrent::run([&second] { return second.handOver({QStringLiteral("--x")}, 5000); });
+        auto handed = QtConcurrent::run([&second] { return second.handOver(5000); });
         QVERIFY(QTest::qWaitFor([&] { return handed.isFinished(); }, 10000));
         QVERIFY(handed.result());
         QCOMPARE(activated.size(), 1);
-        QCOMPARE(activated.front().front().toStringList(), QStringList{QStringLiteral("--x")});
 
         // Once it has ended, the next copy answers.
         first.reset();
@@ -88,7 +87,7 @@ private slots:
         SingleInstance next(QStringLiteral("k"));
         QCOMPARE(next.listen(), SingleInstance::Listen::Listening);
         QSignalSpy activated(&next, &SingleInstance::activated);
-        auto handed = QtConcurrent::run([&probe] { return probe.handOver({}, 5000); });
+        auto handed = QtConcurrent::run([&probe] { return probe.handOver(5000); });
         QVERIFY(QTest::qWaitFor([&] { return handed.isFinished(); }, 10000));
         QVERIFY(handed.result());
     }

@@ -1,7 +1,7 @@
 // The theme in effect: it starts in the watcher's brightness and animates a switch over 200 ms,
 // the tokens stepping at the halfway point and the scheme blending.
 #include "theme/systemcolorscheme.h"
-#include "ui/tokens.h"
+#include "ui/shell/tokens.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -12,7 +12,7 @@
 // reader is told. Nothing of it is stored.
 #include "state/recordviews.h"
 #include "ui/practice/typecheckprocess.h"
-#include "ui/quiettimer.h"
+#include "ui/controls/quiettimer.h"
 
 #include <QObject>
 #include <QPointer>

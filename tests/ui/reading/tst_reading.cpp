@@ -1,10 +1,10 @@
 // The C++ side of reading and finding code: syntax colour in a text document, the search
 // model, inline code markup, and the remembered zoom and places.
-#include "ui/appfonts.h"
-#include "ui/reading/codehighlighter.h"
-#include "ui/reading/inlinemarkup.h"
-#include "ui/reading/searchmodel.h"
-#include "ui/reading/uistate.h"
+#include "ui/shell/appfonts.h"
+#include "ui/controls/codehighlighter.h"
+#include "ui/controls/inlinemarkup.h"
+#include "ui/search/searchmodel.h"
+#include "ui/shell/uistate.h"
 #include "state/appstate.h"
 #include "state/prefstore.h"
 #include "core/tslexer.h"

@@ -1,4 +1,4 @@
-#include "ui/textlayoutcache.h"
+#include "ui/editor/textlayoutcache.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

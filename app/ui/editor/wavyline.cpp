@@ -1,4 +1,4 @@
-#include "ui/practice/wavyline.h"
+#include "ui/editor/wavyline.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/codecomparison.h"
+#include "ui/learn/codecomparison.h"
 
 #include "core/diff.h"
 

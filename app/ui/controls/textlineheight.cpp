@@ -1,4 +1,4 @@
-#include "ui/textlineheight.h"
+#include "ui/controls/textlineheight.h"
 
 #include <QQuickTextDocument>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
-#include "ui/directtyping.h"
-#include "ui/metaproperty.h"
+#include "ui/editor/directtyping.h"
+#include "ui/controls/metaproperty.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/aboutinfo.h"
+#include "ui/home/aboutinfo.h"
 
 #include "buildinfo.h"
 #include "update/endpoint.h"

@@ -1,5 +1,5 @@
-#include "ui/caretinview.h"
-#include "ui/metaproperty.h"
+#include "ui/editor/caretinview.h"
+#include "ui/controls/metaproperty.h"
 
 #include <QRectF>
 

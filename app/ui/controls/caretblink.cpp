@@ -1,5 +1,5 @@
-#include "ui/caretblink.h"
-#include "ui/metaproperty.h"
+#include "ui/controls/caretblink.h"
+#include "ui/controls/metaproperty.h"
 
 namespace quorvel {
 

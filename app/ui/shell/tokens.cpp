@@ -1,4 +1,4 @@
-#include "ui/tokens.h"
+#include "ui/shell/tokens.h"
 
 #include "theme/systemcolorscheme.h"
 

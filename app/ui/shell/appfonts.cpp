@@ -1,4 +1,4 @@
-#include "ui/appfonts.h"
+#include "ui/shell/appfonts.h"
 
 #include "core/fontname.h"
 #include "paths/datafolder.h"

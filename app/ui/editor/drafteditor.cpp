@@ -1,7 +1,7 @@
-#include "ui/drafteditor.h"
+#include "ui/editor/drafteditor.h"
 
 #include "state/appstate.h"
-#include "ui/textlineheight.h"
+#include "ui/controls/textlineheight.h"
 
 #include <QQuickTextDocument>
 #include <QScopedValueRollback>

@@ -6,8 +6,6 @@ import QuorvelPath
 Rectangle {
     id: app
 
-    // The process's command-line arguments, handed over by the host.
-    property list<string> arguments
     // Seams for tests: where the course and the store live (empty: the defaults).
     property string coursePath: ""
     property string storePath: ""
@@ -74,7 +72,7 @@ Rectangle {
             readonly property real shownHeight: item ? item.height : 0
             width: parent.width
             active: app.appState.saveProblem !== ""
-            Component.onCompleted: setSource(Qt.resolvedUrl("care/SaveProblemBar.qml"), { appState: app.appState })
+            Component.onCompleted: setSource(Qt.resolvedUrl("../care/SaveProblemBar.qml"), { appState: app.appState })
         }
         // Made when the stored file could not be read at start, until dismissed.
         Loader {
@@ -83,7 +81,7 @@ Rectangle {
             y: saveProblemBar.shownHeight
             width: parent.width
             active: app.appState.recoveryNotice !== ""
-            Component.onCompleted: setSource(Qt.resolvedUrl("care/RecoveryBar.qml"), { appState: app.appState, care: dataCare })
+            Component.onCompleted: setSource(Qt.resolvedUrl("../care/RecoveryBar.qml"), { appState: app.appState, care: dataCare })
         }
         StackView {
             id: stack
@@ -123,7 +121,7 @@ Rectangle {
     // The dialog is made when first opened.
     function openSearch() {
         if (!searchLoader.item)
-            searchLoader.setSource(Qt.resolvedUrl("search/SearchDialog.qml"), { appState: app.appState })
+            searchLoader.setSource(Qt.resolvedUrl("../search/SearchDialog.qml"), { appState: app.appState })
         searchLoader.item.open()
     }
     signal resultOpened(var result)
@@ -159,7 +157,7 @@ Rectangle {
     // first screen, and their types load with them.
     function quitDialog() {
         if (!quitLoader.item) {
-            quitLoader.setSource(Qt.resolvedUrl("care/QuitDialog.qml"), { appState: app.appState })
+            quitLoader.setSource(Qt.resolvedUrl("../care/QuitDialog.qml"), { appState: app.appState })
             quitLoader.item.quitConfirmed.connect(() => {
                 app.quitConfirmed = true
                 app.Window.window.close()
@@ -181,7 +179,7 @@ Rectangle {
                 anchors.centerIn: parent
                 // From the end of the shell's creation, which gives the course its first chance.
                 active: app.created && !app.appState.loaded
-                source: Qt.resolvedUrl("controls/LoadingIndicator.qml")
+                source: Qt.resolvedUrl("../controls/LoadingIndicator.qml")
             }
             Loader {
                 anchors.fill: parent
@@ -208,7 +206,7 @@ Rectangle {
         onUpdateAvailable: (info) => {
             if (!app.Window.window)
                 return
-            const dialog = Qt.createComponent(Qt.resolvedUrl("update/UpdateDialog.qml")).createObject(app, { info: info })
+            const dialog = Qt.createComponent(Qt.resolvedUrl("../update/UpdateDialog.qml")).createObject(app, { info: info })
             // The learner's progress is backed up before new files replace the program.
             dialog.session.installStarting.connect(() => dataCare.backupBeforeUpdate())
             dialog.closed.connect(() => dialog.destroy())
@@ -232,7 +230,7 @@ Rectangle {
     property var messageBar: null
     function showMessage(text, ms, action, token) {
         if (!app.messageBar)
-            app.messageBar = Qt.createComponent(Qt.resolvedUrl("controls/Snackbar.qml")).createObject(app, { parent: app })
+            app.messageBar = Qt.createComponent(Qt.resolvedUrl("../controls/Snackbar.qml")).createObject(app, { parent: app })
         app.messageBar.show(text, ms, action || "", token || "")
     }
     Connections {

@@ -1,4 +1,4 @@
-#include "ui/quiettimer.h"
+#include "ui/controls/quiettimer.h"
 
 namespace quorvel {
 

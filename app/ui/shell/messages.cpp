@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "ui/shell/messages.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

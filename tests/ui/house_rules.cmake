@@ -1,0 +1,30 @@
+# Rules for the screens' QML that no single screen's test sees, checked over every file:
+#   cmake -DUI_DIR=<app/ui> -P house_rules.cmake
+# - the toolkit's `Timer` runs on the animation clock and makes the window draw while it waits:
+#   the screens use `QuietTimer`;
+# - the controls style's `TabBar` brings its effect layer: the day view uses `TabBarM3`.
+file(GLOB_RECURSE qml_files "${UI_DIR}/*.qml")
+set(broken "")
+foreach(file IN LISTS qml_files)
+  file(STRINGS "${file}" lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*(//|\\*)")
+      continue()
+    endif()
+    if(line MATCHES "(^|[^A-Za-z.])Timer[ \t]*\\{")
+      string(APPEND broken "${file}:${number}: the toolkit's Timer (use QuietTimer)\n")
+    endif()
+    if(line MATCHES "(^|[^A-Za-z.])TabBar[ \t]*\\{")
+      string(APPEND broken "${file}:${number}: the style's TabBar (use TabBarM3)\n")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH qml_files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no QML files under ${UI_DIR}")
+endif()
+if(broken)
+  message(FATAL_ERROR "house rules broken:\n${broken}")
+endif()
