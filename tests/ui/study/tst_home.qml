@@ -201,8 +201,8 @@ Item {
         // Home made before its window is first drawn (as at start-up): the selected day shows
         // beside the list once the window is up.
         function test_theDayFollowsTheFirstFrame() {
-            const state = fixture.loadedState("levels.json", root)
             const window = createTemporaryObject(windowComponent, root)
+            const state = fixture.loadedState("levels.json", window.contentItem)
             const stack = createTemporaryObject(stackComponent, window.contentItem)
             const home = createTemporaryObject(homeComponent, window.contentItem, { appState: state, stack: stack, width: 1200, height: 700 })
             const pane = findChild(home, "dayPane")
