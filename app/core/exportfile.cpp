@@ -1,7 +1,6 @@
 #include "core/exportfile.h"
 
 #include "core/prefsfile.h"
-#include "core/progress.h"
 
 namespace quorvel::exportfile {
 
@@ -53,18 +52,6 @@ Exported read(std::string_view text)
         if (!value.is_string() || key.empty())
             throw FormatError("The file is damaged: the value of \"" + key + "\" is not a text.");
         out.values.emplace_back(key, value.get<std::string>());
-    }
-    for (const auto& [key, value] : out.values) {
-        if (key != "progress")
-            continue;
-        try {
-            const Json record = parseJsonText(value);
-            if (!record.is_object())
-                throw FormatError("not an object");
-            Progress::fromJson(record);
-        } catch (const std::exception&) {
-            throw FormatError("The file is damaged: its progress cannot be read.");
-        }
     }
     return out;
 }

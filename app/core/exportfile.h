@@ -27,9 +27,9 @@ struct Exported {
 
 std::string write(const Exported& file);
 
-// Reads and checks an exported file. Throws FormatError, with a message fit to show the learner,
-// when the text is not such a file: not JSON, another format or a newer format version, values
-// that are not texts, or stored progress that cannot be read.
+// Reads and checks an exported file's envelope. Throws FormatError, with a message fit to show the
+// learner, when the text is not such a file: not JSON, another format or a newer format version,
+// or values that are not texts. What the values hold is the application's to check.
 Exported read(std::string_view text);
 
 } // namespace quorvel::exportfile

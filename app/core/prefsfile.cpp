@@ -1,7 +1,5 @@
 #include "core/prefsfile.h"
 
-#include "core/progress.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -55,12 +53,6 @@ std::optional<Json> readOwn(std::string_view content)
         return std::nullopt;
     }
     return out;
-}
-
-std::string write(const Json& object)
-{
-    // Invalid UTF-8 cannot reach the file: any such bytes are written as U+FFFD.
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 namespace {
@@ -122,33 +114,6 @@ std::string jsonString(std::string_view utf8)
         escapeByte(i);
     out.append(utf8, plain, std::string_view::npos);
     out += '"';
-    return out;
-}
-
-Summary summarize(const Json& object, std::string_view prefix)
-{
-    Summary out;
-    out.daysDone = 0;
-    if (!object.is_object())
-        return out;
-    const std::string progressName = std::string(prefix) + "progress";
-    const std::string draftPrefix = std::string(prefix) + "draft.";
-    for (const auto& [name, value] : object.items()) {
-        if (name.starts_with(draftPrefix)) {
-            ++out.drafts;
-        } else if (name == progressName) {
-            try {
-                if (!value.is_string())
-                    throw FormatError("progress: expected a string");
-                const Json record = parseJsonText(value.get_ref<const std::string&>());
-                if (!record.is_object())
-                    throw FormatError("progress: expected an object");
-                out.daysDone = std::int64_t(Progress::fromJson(record).done().size());
-            } catch (const std::exception&) {
-                out.daysDone.reset();
-            }
-        }
-    }
     return out;
 }
 

@@ -2,7 +2,6 @@
 // The preference store's file: one JSON object whose members are "<prefix><key>": "<text>".
 #include "core/json.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,20 +21,8 @@ std::optional<Json> read(std::string_view content);
 // the application's own keys unreadable.
 std::optional<Json> readOwn(std::string_view content);
 
-// Encodes the whole store object compactly, as UTF-8.
-std::string write(const Json& object);
-
-// The JSON string literal of UTF-8 text, escaped exactly as `write` escapes it.
+// The JSON string literal of UTF-8 text, escaped as the whole store object is written (compact,
+// invalid UTF-8 as U+FFFD).
 std::string jsonString(std::string_view utf8);
-
-// What a store holds, in the learner's terms.
-struct Summary {
-    std::optional<std::int64_t> daysDone; // absent when the stored progress cannot be read
-    std::int64_t drafts = 0;
-    bool operator==(const Summary&) const = default;
-};
-// Summarises a store object (members with the prefix) or, with `prefix` empty, an object of the
-// application's keys themselves.
-Summary summarize(const Json& object, std::string_view prefix = kPrefix);
 
 } // namespace quorvel::prefsfile

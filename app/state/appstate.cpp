@@ -1,17 +1,16 @@
 #include "state/appstate.h"
 
 #include "core/helpcopy.h"
-#include "core/prefsfile.h"
 #include "paths/datafolder.h"
-#include "state/datacare.h"
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
 #include "state/whenfinished.h"
+#include "store/backups.h"
+#include "store/prefstore.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJSValue>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
@@ -36,15 +35,6 @@ struct CourseRead {
 };
 
 namespace {
-
-const QString kProgressKey = QStringLiteral("progress");
-// The day the learner was last on.
-const QString kSelectedKey = QStringLiteral("selected");
-
-QString draftKey(qint64 day, qint64 index)
-{
-    return QStringLiteral("draft.") + QString::number(day) + QLatin1Char('.') + QString::number(index);
-}
 
 CourseRead readCourse(const QString& path)
 {
@@ -111,84 +101,15 @@ bool readyBy(const std::shared_future<T>& future, std::chrono::steady_clock::tim
     return future.wait_until(deadline) == std::future_status::ready;
 }
 
-Progress progressFrom(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const Json j = parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-    if (!j.is_object())
-        throw FormatError("$: expected an object");
-    return Progress::fromJson(j);
-}
-
-// The stored progress, or the empty record when it is missing or unusable.
-struct StoredProgress {
-    Progress progress;
-    bool unreadable = false; // a stored value was there but could not be read
-};
-
-StoredProgress readStoredProgress(const PrefStore& store)
-{
-    const auto text = store.read(kProgressKey);
-    if (!text)
-        return {};
-    try {
-        return {progressFrom(*text), false};
-    } catch (const std::exception& e) {
-        qCWarning(qpState) << "stored progress cannot be read:" << e.what();
-        return {{}, true};
-    }
-}
-
-// Two records of progress as one: every day done in either, the better score of each day, every
-// task solved in either.
-Progress unionOf(const Progress& a, const Progress& b)
-{
-    std::vector<std::int64_t> done = a.done().items();
-    for (const std::int64_t day : b.done()) {
-        if (!a.done().contains(day))
-            done.push_back(day);
-    }
-    std::vector<ScoreMap::Entry> best;
-    for (const auto& [day, score] : a.best())
-        best.emplace_back(day, std::max(score, b.best().get(day).value_or(score)));
-    for (const auto& [day, score] : b.best()) {
-        if (!a.best().get(day))
-            best.emplace_back(day, score);
-    }
-    std::vector<std::string> tasks = a.tasks().items();
-    for (const std::string& task : b.tasks()) {
-        if (!a.tasks().contains(task))
-            tasks.push_back(task);
-    }
-    return Progress(OrderedSet<std::int64_t>(std::move(done)), ScoreMap(std::move(best)),
-                    OrderedSet<std::string>(std::move(tasks)));
-}
-
-// When another copy of the program changed the progress while this one could not save, both
-// records count. Any other key keeps this copy's value (the store keeps the other as a backup).
-std::optional<QString> mergeStored(const QString& key, const QString& mine, const QString& theirs)
-{
-    if (key != kProgressKey)
-        return std::nullopt;
-    try {
-        return qs(unionOf(progressFrom(mine), progressFrom(theirs)).toJson().dump());
-    } catch (const std::exception&) {
-        return std::nullopt; // one of them cannot be read: this copy's stays
-    }
-}
-
-// "8 days done, 3 drafts" for a backup file.
+// What the backup offered in place of an unreadable store file holds: "8 days done, 3 drafts …".
 QString describeBackup(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!object)
-        return {};
-    const prefsfile::Summary summary = prefsfile::summarize(*object);
-    return DataCare::describe(summary.daysDone, summary.drafts);
+    const auto values = store::backupValues(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return values ? LearnerData::describe(LearnerData::summarize(*values)) : QString();
 }
 
 } // namespace
@@ -219,14 +140,14 @@ AppState::AppState(QObject* parent)
 
 AppState::~AppState()
 {
-    if (prefs_)
-        prefs_->setHealthListener({});
+    if (data_)
+        data_->store().setHealthListener({});
 }
 
 // The store as opened on a worker thread, with what was read from it there.
 struct AppState::OpenedStore {
-    std::shared_ptr<PrefStore> store;
-    StoredProgress stored;
+    std::shared_ptr<LearnerData> data;
+    LearnerData::StoredProgress stored;
     QString backup;         // where unreadable progress was kept
     bool newBackup = false; // kept now, not at an earlier start
     std::optional<PrefStore::Recovery> recovery;
@@ -288,15 +209,15 @@ void AppState::adoptCourseRead(const CourseRead& read, std::chrono::steady_clock
     days_ = read.days;
     const std::shared_future<OpenedStore> store = std::async(std::launch::async, [path = storePath_] {
         OpenedStore opened;
-        opened.store = PrefStore::openNow(path, mergeStored);
-        if (opened.store) {
-            opened.recovery = opened.store->recovery();
+        if (auto store = LearnerData::openStore(path)) {
+            opened.data = std::make_shared<LearnerData>(std::move(store));
+            opened.recovery = opened.data->store().recovery();
             if (opened.recovery && !opened.recovery->backup.isEmpty())
                 opened.offeredSummary = describeBackup(opened.recovery->backup);
-            opened.stored = readStoredProgress(*opened.store);
+            opened.stored = opened.data->progress();
             // Progress that cannot be read is copied aside before anything can overwrite it.
             if (opened.stored.unreadable)
-                opened.backup = opened.store->backupNow(QStringLiteral("unreadable-progress"), &opened.newBackup);
+                opened.backup = opened.data->store().backupNow(QStringLiteral("unreadable-progress"), &opened.newBackup);
         }
         return opened;
     }).share();
@@ -310,23 +231,24 @@ void AppState::adoptCourseRead(const CourseRead& read, std::chrono::steady_clock
 
 void AppState::adoptStore(const OpenedStore& opened)
 {
-    prefs_ = opened.store;
+    data_ = opened.data;
     progress_ = opened.stored.progress;
-    if (prefs_) {
+    if (data_) {
+        PrefStore& store = data_->store();
         QPointer<AppState> self(this);
-        prefs_->setHealthListener([self](const PrefStore::Health& health) {
+        store.setHealthListener([self](const PrefStore::Health& health) {
             const QString reason = health.ok ? QString() : health.reason;
             if (self)
                 QMetaObject::invokeMethod(self, [self, reason] { if (self) self->setSaveProblem(reason); }, Qt::QueuedConnection);
         });
-        const PrefStore::Health health = prefs_->health();
+        const PrefStore::Health health = store.health();
         setSaveProblem(health.ok ? QString() : health.reason);
         // After a take-over from another copy, the values it left (merged with this copy's).
         auto adopt = [self] {
-            if (self && self->prefs_ && self->prefs_->adoptDiskValues())
+            if (self && self->data_ && self->data_->store().adoptDiskValues())
                 self->adoptReplacedValues();
         };
-        prefs_->setDiskValuesListener([self, adopt] {
+        store.setDiskValuesListener([self, adopt] {
             if (self)
                 QMetaObject::invokeMethod(self, adopt, Qt::QueuedConnection);
         });
@@ -349,14 +271,13 @@ void AppState::adoptStore(const OpenedStore& opened)
     // The day the learner was last on, while the course has it; else the first day not done.
     const auto next = progress_.next(*days_);
     selected_ = next.value_or(days_->front().day);
-    if (const auto last = prefs_ ? prefs_->read(kSelectedKey) : std::nullopt) {
-        bool ok = false;
-        const qint64 day = last->toLongLong(&ok);
-        if (ok && std::any_of(days_->begin(), days_->end(), [day](const Day& d) { return d.day == day; }))
+    if (const auto last = data_ ? data_->selectedDay() : std::nullopt) {
+        const qint64 day = *last;
+        if (std::any_of(days_->begin(), days_->end(), [day](const Day& d) { return d.day == day; }))
             selected_ = day;
     }
     dayList_.setCourse(days_, progress_);
-    learning_.adopt(days_, prefs_);
+    learning_.adopt(days_, data_);
     // The selection first: the screens made when the course is announced (`loaded`) are made for
     // the selected day once, not made and then told of the selection.
     emit selectedChanged();
@@ -391,17 +312,17 @@ void AppState::dismissRecovery()
 
 void AppState::retrySaving()
 {
-    if (prefs_)
-        prefs_->retryNow();
+    if (data_)
+        data_->store().retryNow();
 }
 
 void AppState::adoptReplacedValues()
 {
-    if (!prefs_)
+    if (!data_)
         return;
-    progress_ = readStoredProgress(*prefs_).progress;
+    progress_ = data_->progress().progress;
     dayList_.setProgress(progress_);
-    learning_.adopt(days_, prefs_);
+    learning_.adopt(days_, data_);
     ++storeRevision_;
     emit progressChanged();
     emit storeRevisionChanged();
@@ -421,8 +342,8 @@ void AppState::select(qint64 day)
     if (day == selected_)
         return;
     selected_ = day;
-    if (prefs_)
-        prefs_->write(kSelectedKey, QString::number(day));
+    if (data_)
+        data_->setSelectedDay(day);
     emit selectedChanged();
 }
 
@@ -466,9 +387,7 @@ void AppState::toggleTask(qint64 day, qint64 index)
 
 QString AppState::draft(qint64 day, qint64 index) const
 {
-    if (!prefs_)
-        return {};
-    return prefs_->read(draftKey(day, index)).value_or(QString());
+    return data_ ? data_->draft(day, index) : QString();
 }
 
 void AppState::saveDraft(qint64 day, qint64 index, const QString& code)
@@ -479,31 +398,29 @@ void AppState::saveDraft(qint64 day, qint64 index, const QString& code)
 std::optional<QFuture<bool>> AppState::saveDraftAsync(qint64 day, qint64 index, const QString& code)
 {
     learning_.noteActivity();
-    if (!prefs_)
+    if (!data_)
         return std::nullopt;
-    return prefs_->write(draftKey(day, index), code);
+    return data_->setDraft(day, index, code);
 }
 
 QString AppState::projectDraft(qint64 day) const
 {
-    if (!prefs_)
-        return {};
-    return prefs_->read(QStringLiteral("project.%1").arg(day)).value_or(QString());
+    return data_ ? data_->projectDraft(day) : QString();
 }
 
 void AppState::saveProjectDraft(qint64 day, const QString& code)
 {
     learning_.noteActivity();
-    if (prefs_)
-        prefs_->write(QStringLiteral("project.%1").arg(day), code);
+    if (data_)
+        data_->setProjectDraft(day, code);
 }
 
 void AppState::resetTask(qint64 day, qint64 index)
 {
     if (progress_.tasks().contains(Progress::taskKey(day, index)))
         save(progress_.taskToggled(day, index));
-    if (prefs_ && !draft(day, index).isEmpty())
-        prefs_->write(draftKey(day, index), QString());
+    if (data_ && !draft(day, index).isEmpty())
+        data_->setDraft(day, index, QString());
     emit taskWasReset(day, index);
 }
 
@@ -543,57 +460,44 @@ bool AppState::resetDay(qint64 day)
     if (!record)
         return false;
     // What goes is kept first; without a backup nothing is removed.
-    if (prefs_ && prefs_->backupNow(QStringLiteral("before-reset")).isEmpty())
+    if (data_ && data_->store().backupNow(QStringLiteral("before-reset")).isEmpty())
         return false;
     save(progress_.dayReset(day));
-    if (prefs_) {
+    if (data_) {
         for (qint64 i = 0; i < qint64(record->tasks.size()); ++i)
             if (!draft(day, i).isEmpty())
-                prefs_->write(draftKey(day, i), QString());
+                data_->setDraft(day, i, QString());
         if (!projectDraft(day).isEmpty())
-            prefs_->write(QStringLiteral("project.%1").arg(day), QString());
+            data_->setProjectDraft(day, QString());
         // The day's kept answers, verdicts and ticks go with it.
-        const QString work = QStringLiteral("work.") + QString::number(day);
-        if (prefs_->read(work))
-            prefs_->write(work, QStringLiteral("{}"));
+        data_->clearWork(day);
     }
     emit dayWasReset(day);
     return true;
 }
 
-namespace {
-QString workKey(qint64 day)
-{
-    return QStringLiteral("work.") + QString::number(day);
-}
-} // namespace
-
 QVariant AppState::work(qint64 day, const QString& part) const
 {
-    if (!prefs_)
+    if (!data_)
         return {};
-    const auto text = prefs_->read(workKey(day));
-    if (!text)
+    const QJsonObject work = data_->work(day);
+    if (!work.contains(part))
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    if (!doc.isObject() || !doc.object().contains(part))
-        return {};
-    return doc.object().value(part).toVariant();
+    return work.value(part).toVariant();
 }
 
 void AppState::saveWork(qint64 day, const QString& part, const QVariant& value)
 {
-    if (!prefs_)
+    if (!data_)
         return;
-    const auto text = prefs_->read(workKey(day));
-    QJsonObject work = text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
+    QJsonObject work = data_->work(day);
     // From QML an array or object arrives as a script value.
     const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
     const QJsonValue next = QJsonValue::fromVariant(plain);
     if (work.value(part) == next && work.contains(part))
         return;
     work.insert(part, next);
-    prefs_->write(workKey(day), QString::fromUtf8(QJsonDocument(work).toJson(QJsonDocument::Compact)));
+    data_->setWork(day, work);
 }
 
 void AppState::save(Progress next)
@@ -601,8 +505,8 @@ void AppState::save(Progress next)
     progress_ = std::move(next);
     dayList_.setProgress(progress_);
     emit progressChanged();
-    if (prefs_)
-        prefs_->write(kProgressKey, qs(progress_.toJson().dump()));
+    if (data_)
+        data_->setProgress(progress_);
     learning_.noteActivity();
 }
 

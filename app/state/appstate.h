@@ -15,7 +15,7 @@
 
 namespace quorvel {
 
-class PrefStore;
+class LearnerData;
 struct CourseRead;
 
 class AppState : public QObject {
@@ -60,7 +60,7 @@ public:
     void setStorePath(const QString& path);
 
     // Reads the course, opens the store, adopts the stored progress and selects the day the
-    // learner was last on (kept under "selected"), else the first day not done. Runs in the background; `loadFinished` reports the outcome.
+    // learner was last on (when it is stored), else the first day not done. Runs in the background; `loadFinished` reports the outcome.
     Q_INVOKABLE void load();
 
     // Selects `day`; nothing happens when it is selected already.
@@ -76,13 +76,13 @@ public:
     Q_INVOKABLE void saveDraft(qint64 day, qint64 index, const QString& code);
     // The same, for callers that want the write's completion (absent without a store).
     std::optional<QFuture<bool>> saveDraftAsync(qint64 day, qint64 index, const QString& code);
-    // The learner's code for the mini project of a day (key "project.<day>"), kept like a draft.
+    // The learner's code for the mini project of a day, kept like a draft.
     Q_INVOKABLE QString projectDraft(qint64 day) const;
     Q_INVOKABLE void saveProjectDraft(qint64 day, const QString& code);
     // The learner's work on a day's practice page that is not progress: the quiz's current pass
     // ("quiz": picks, "orders": option orders), the fill-in answers with their verdicts ("fill")
-    // and the ticked "Check your work" items ("ticks"), kept under "work.<day>" so that a restart
-    // shows them again. `work` gives one part (undefined when none is kept); `saveWork` replaces it.
+    // and the ticked "Check your work" items ("ticks"), kept per day so that a restart shows them
+    // again. `work` gives one part (undefined when none is kept); `saveWork` replaces it.
     Q_INVOKABLE QVariant work(qint64 day, const QString& part) const;
     Q_INVOKABLE void saveWork(qint64 day, const QString& part, const QVariant& value);
 
@@ -112,8 +112,9 @@ public:
     const Course& days() const { return days_; }
     DayListModel* dayList() { return &dayList_; }
     Learning* learning() { return &learning_; }
-    bool hasStore() const { return prefs_ != nullptr; }
-    PrefStore* store() const { return prefs_.get(); }
+    bool hasStore() const { return data_ != nullptr; }
+    // The learner's stored data; null until the store is open.
+    LearnerData* data() const { return data_.get(); }
     QString saveProblem() const { return saveProblem_; }
     int storeRevision() const { return storeRevision_; }
     QString recoveryNotice() const { return recoveryNotice_; }
@@ -158,7 +159,7 @@ private:
     Course days_;
     Progress progress_;
     qint64 selected_ = 1;
-    std::shared_ptr<PrefStore> prefs_;
+    std::shared_ptr<LearnerData> data_;
     QString saveProblem_;
     int storeRevision_ = 0;
     QString recoveryNotice_;

@@ -1,9 +1,10 @@
 #include "state/datacare.h"
 
 #include "core/exportfile.h"
-#include "core/prefsfile.h"
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
 #include "state/whenfinished.h"
+#include "store/backups.h"
+#include "store/prefstore.h"
 #include "update/manifest.h"
 
 #include <QDir>
@@ -34,30 +35,6 @@ QByteArray readWhole(const QString& path, QString* error)
     return file.readAll();
 }
 
-std::vector<BackupListModel::Entry> scanBackups(const QString& folder)
-{
-    std::vector<BackupListModel::Entry> out;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("preferences-*.json")}, QDir::Files, QDir::Name);
-    for (auto it = names.crbegin(); it != names.crend(); ++it) {
-        const auto name = PrefStore::parseBackupName(*it);
-        if (!name)
-            continue;
-        const QString path = folder + QLatin1Char('/') + *it;
-        QString error;
-        const QByteArray bytes = readWhole(path, &error);
-        const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        QString summary;
-        if (!error.isEmpty() || !object) {
-            summary = QObject::tr("cannot be read");
-        } else {
-            const prefsfile::Summary s = prefsfile::summarize(*object);
-            summary = DataCare::describe(s.daysDone, s.drafts);
-        }
-        out.push_back({path, name->when.toLocalTime(), summary, name->tag});
-    }
-    return out;
-}
-
 struct Checked {
     std::vector<std::pair<QString, QString>> values;
     QString summary;
@@ -71,16 +48,34 @@ Checked readBackup(const QString& path)
     const QByteArray bytes = readWhole(path, &out.error);
     if (!out.error.isEmpty())
         return out;
-    const auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!object) {
+    if (auto values = store::backupValues(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        out.values = std::move(*values);
+    else
         out.error = QObject::tr("The backup is damaged and cannot be read.");
-        return out;
+    return out;
+}
+
+// The backups, newest first, each with what it holds. Backups that hold the same counts are told
+// apart by what changed from the next older one.
+std::vector<BackupListModel::Entry> scanBackups(const QString& folder)
+{
+    std::vector<BackupListModel::Entry> out;
+    std::vector<std::optional<LearnerData::Values>> values;
+    for (const store::BackupFile& file : store::listBackups(folder)) {
+        const Checked read = readBackup(file.path);
+        const bool ok = read.error.isEmpty();
+        out.push_back({file.path, file.name.when.toLocalTime(),
+                       ok ? LearnerData::describe(LearnerData::summarize(read.values)) : QObject::tr("cannot be read"),
+                       file.name.tag});
+        values.push_back(ok ? std::optional(read.values) : std::nullopt);
     }
-    const std::string_view prefix = prefsfile::kPrefix;
-    for (const auto& [name, value] : object->items()) {
-        if (name.starts_with(prefix) && value.is_string())
-            out.values.emplace_back(QString::fromStdString(name.substr(prefix.size())),
-                                    QString::fromStdString(value.get<std::string>()));
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i].summary != out[i + 1].summary || !values[i] || !values[i + 1])
+            continue;
+        const QStringList changed = LearnerData::changes(*values[i + 1], *values[i]);
+        out[i].summary += changed.isEmpty()
+                              ? QObject::tr(" · the same as the backup before it")
+                              : QObject::tr(" · changed since the backup before it: %1").arg(changed.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -98,20 +93,15 @@ Checked readExport(const QString& path)
         return out;
     try {
         const exportfile::Exported file = exportfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        // Summarised in one pass: only the progress is looked at, drafts are counted.
-        Json progress = Json::object();
-        std::int64_t drafts = 0;
         out.values.reserve(file.values.size());
-        for (const auto& [key, value] : file.values) {
+        for (const auto& [key, value] : file.values)
             out.values.emplace_back(QString::fromStdString(key), QString::fromStdString(value));
-            if (key.starts_with("draft."))
-                ++drafts;
-            else if (key == "progress")
-                progress[key] = value;
+        if (const auto problem = LearnerData::importProblem(out.values)) {
+            out.values.clear();
+            out.error = *problem;
+            return out;
         }
-        prefsfile::Summary s = prefsfile::summarize(progress, {});
-        s.drafts = drafts;
-        out.summary = DataCare::describe(s.daysDone, s.drafts);
+        out.summary = LearnerData::describe(LearnerData::summarize(out.values));
     } catch (const FormatError& e) {
         out.error = QString::fromUtf8(e.what());
     }
@@ -181,6 +171,12 @@ void BackupListModel::reset(std::vector<Entry> entries)
 
 DataCare::DataCare(QObject* parent) : QObject(parent), backups_(this) {}
 
+PrefStore* DataCare::store() const
+{
+    LearnerData* data = appState_ ? appState_->data() : nullptr;
+    return data ? &data->store() : nullptr;
+}
+
 void DataCare::setAppState(AppState* state)
 {
     if (state == appState_)
@@ -197,23 +193,14 @@ void DataCare::setBusy(bool busy)
     emit busyChanged();
 }
 
-QString DataCare::describe(std::optional<std::int64_t> daysDone, std::int64_t drafts)
-{
-    const QString days = !daysDone        ? tr("progress unreadable")
-                         : *daysDone == 1 ? tr("1 day done")
-                                          : tr("%1 days done").arg(*daysDone);
-    const QString draftsText = drafts == 1 ? tr("1 draft") : tr("%1 drafts").arg(drafts);
-    return tr("%1, %2").arg(days, draftsText);
-}
-
 void DataCare::listBackups()
 {
-    if (!appState_ || !appState_->store()) {
+    if (!store()) {
         backups_.reset({});
         emit backupsListed();
         return;
     }
-    whenFinished(this, QtConcurrent::run(scanBackups, appState_->store()->backupFolder()),
+    whenFinished(this, QtConcurrent::run(scanBackups, store()->backupFolder()),
              [this](std::vector<BackupListModel::Entry> entries) {
                  backups_.reset(std::move(entries));
                  emit backupsListed();
@@ -223,7 +210,7 @@ void DataCare::listBackups()
 void DataCare::replaceWith(const std::vector<std::pair<QString, QString>>& values, const QString& tag,
                            const std::function<void(bool, const QString&)>& done)
 {
-    PrefStore* store = appState_ ? appState_->store() : nullptr;
+    PrefStore* store = this->store();
     if (!store) {
         done(false, tr("Your progress can't be changed: it is not stored on this computer."));
         return;
@@ -235,7 +222,7 @@ void DataCare::replaceWith(const std::vector<std::pair<QString, QString>>& value
         if (!self)
             return;
         self->setBusy(false);
-        PrefStore* store = self->appState_ ? self->appState_->store() : nullptr;
+        PrefStore* store = self->store();
         if (kept.isEmpty() || !store) {
             done(false, tr("Nothing was changed: the current progress could not be backed up first."));
             return;
@@ -264,12 +251,12 @@ void DataCare::restore(const QString& path)
 
 void DataCare::exportTo(const QUrl& file)
 {
-    if (!appState_ || !appState_->store()) {
+    if (!store()) {
         emit exported(false, tr("There is no stored progress to export."));
         return;
     }
     setBusy(true);
-    whenFinished(this, QtConcurrent::run(writeExport, localFile(file), appState_->store()->values()),
+    whenFinished(this, QtConcurrent::run(writeExport, localFile(file), store()->values()),
              [this, file](const QString& error) {
                  setBusy(false);
                  const QFileInfo info(localFile(file));
@@ -335,13 +322,8 @@ void DataCare::cancelImport()
 
 void DataCare::startOver()
 {
-    PrefStore* store = appState_ ? appState_->store() : nullptr;
-    std::vector<std::pair<QString, QString>> kept;
-    if (store)
-        for (const auto& [key, value] : store->values())
-            if (key == QStringLiteral("ui.window") || key == QStringLiteral("ui.zoom") ||
-                key == QStringLiteral("reviewlimit"))
-                kept.emplace_back(key, value);
+    PrefStore* store = this->store();
+    const LearnerData::Values kept = store ? LearnerData::settings(store->values()) : LearnerData::Values();
     replaceWith(kept, QStringLiteral("before-start-over"), [this](bool ok, const QString& error) {
         emit startedOver(ok, ok ? tr("The course starts over at the beginning. Your previous progress was kept as a backup.")
                                 : error);
@@ -351,7 +333,7 @@ void DataCare::startOver()
 
 bool DataCare::backupBeforeUpdate()
 {
-    PrefStore* store = appState_ ? appState_->store() : nullptr;
+    PrefStore* store = this->store();
     return store && !store->backupNow(QStringLiteral("before-update")).isEmpty();
 }
 

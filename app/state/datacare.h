@@ -15,6 +15,8 @@
 
 namespace quorvel {
 
+class PrefStore;
+
 // The backups beside the store, newest first.
 class BackupListModel : public QAbstractListModel {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     struct Entry {
         QString path;
         QDateTime when;
-        QString summary; // "12 days done, 7 drafts"
+        QString summary; // "12 days done, 3 tasks solved, 7 drafts (120 lines)"
         QString kind;    // why it was made, empty for a daily backup
     };
 
@@ -51,7 +53,7 @@ class DataCare : public QObject {
     Q_PROPERTY(quorvel::AppState* appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(quorvel::BackupListModel* backups READ backups CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    // What the file chosen for import holds, once it was checked ("12 days done, 7 drafts").
+    // What the file chosen for import holds, once it was checked ("12 days done, 7 drafts (120 lines)").
     Q_PROPERTY(QString pendingImport READ pendingImport NOTIFY pendingImportChanged)
 
 public:
@@ -84,9 +86,6 @@ public:
     // A snapshot of the stored state, taken before an update is installed. Blocks until written.
     Q_INVOKABLE bool backupBeforeUpdate();
 
-    // "12 days done, 7 drafts" for a summary of stored values.
-    static QString describe(std::optional<std::int64_t> daysDone, std::int64_t drafts);
-
 signals:
     void appStateChanged();
     void busyChanged();
@@ -100,6 +99,8 @@ signals:
     void startedOver(bool ok, const QString& message);
 
 private:
+    // The store of the learner's data, while there is one.
+    PrefStore* store() const;
     void setBusy(bool busy);
     // Backs up the current state, replaces it with `values`, and reports through `done`.
     void replaceWith(const std::vector<std::pair<QString, QString>>& values, const QString& tag,

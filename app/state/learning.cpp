@@ -1,45 +1,19 @@
 #include "state/learning.h"
 
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
 
 #include <QDate>
 #include <QRandomGenerator>
 #include <QLocale>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <numeric>
-
-Q_LOGGING_CATEGORY(qpLearning, "qp.learning")
 
 namespace quorvel {
 
 namespace {
 
-const QString kReviewKey = QStringLiteral("review");
-const QString kLogKey = QStringLiteral("reviewlog");
-const QString kLimitKey = QStringLiteral("reviewlimit");
 constexpr int kDefaultLimit = 20;
-const QString kActivityKey = QStringLiteral("activity");
-
-std::optional<Json> storedJson(const PrefStore& store, const QString& key)
-{
-    const auto text = store.read(key);
-    if (!text)
-        return std::nullopt;
-    const QByteArray utf8 = text->toUtf8();
-    try {
-        return parseJsonText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-    } catch (const FormatError& e) {
-        qCWarning(qpLearning) << "stored" << key << "cannot be read:" << e.what();
-        return std::nullopt;
-    }
-}
-
-QString compact(const Json& j)
-{
-    return QString::fromStdString(j.dump());
-}
 
 QDate toDate(LocalDay day)
 {
@@ -64,10 +38,10 @@ LocalDay Learning::today() const
     return today_();
 }
 
-void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
+void Learning::adopt(Course course, std::shared_ptr<LearnerData> data)
 {
     course_ = std::move(course);
-    store_ = std::move(store);
+    data_ = std::move(data);
     nearMiss_ = {};
     if (course_)
         nearMiss_ = std::async(std::launch::async, [course = course_] {
@@ -78,30 +52,12 @@ void Learning::adopt(Course course, std::shared_ptr<PrefStore> store)
     limit_ = kDefaultLimit;
     extra_ = 0;
     activity_ = {};
-    if (store_) {
-        if (const auto j = storedJson(*store_, kReviewKey)) {
-            try {
-                deck_ = ReviewDeck::fromJson(*j);
-            } catch (const FormatError& e) {
-                qCWarning(qpLearning) << "stored review deck cannot be read:" << e.what();
-            }
-        }
-        if (const auto j = storedJson(*store_, kLogKey)) {
-            try {
-                log_ = ReviewLog::fromJson(*j);
-            } catch (const FormatError& e) {
-                qCWarning(qpLearning) << "stored review log cannot be read:" << e.what();
-            }
-        }
-        if (const auto j = storedJson(*store_, kLimitKey); j && j->is_number_integer())
-            limit_ = std::clamp(j->get<int>(), 1, 999);
-        if (const auto j = storedJson(*store_, kActivityKey)) {
-            try {
-                activity_ = ActivityDays::fromJson(*j);
-            } catch (const FormatError& e) {
-                qCWarning(qpLearning) << "stored activity cannot be read:" << e.what();
-            }
-        }
+    if (data_) {
+        deck_ = data_->reviewDeck();
+        log_ = data_->reviewLog();
+        if (const auto limit = data_->reviewLimit())
+            limit_ = std::clamp(*limit, 1, 999);
+        activity_ = data_->activity();
     }
     // Questions that left the course leave the deck, quietly; the next change stores that.
     if (course_)
@@ -139,8 +95,8 @@ void Learning::answered(const std::optional<CardId>& id, bool right)
     deck_ = std::move(result.deck);
     log_.append(std::move(result.entry));
     storeDeck();
-    if (store_)
-        store_->write(kLogKey, compact(log_.toJson()));
+    if (data_)
+        data_->setReviewLog(log_);
     emit deckChanged();
 }
 
@@ -163,8 +119,8 @@ void Learning::noteActivity()
     if (next == activity_)
         return;
     activity_ = std::move(next);
-    if (store_)
-        store_->write(kActivityKey, compact(activity_.toJson()));
+    if (data_)
+        data_->setActivity(activity_);
     emit activityChanged();
 }
 
@@ -176,8 +132,8 @@ void Learning::refresh()
 
 void Learning::storeDeck()
 {
-    if (store_)
-        store_->write(kReviewKey, compact(deck_.toJson()));
+    if (data_)
+        data_->setReviewDeck(deck_);
 }
 
 QVariantMap Learning::cardMap(const Card& card, const CardQuestion& where) const
@@ -351,8 +307,8 @@ void Learning::setDailyLimit(int limit)
     if (limit == limit_)
         return;
     limit_ = limit;
-    if (store_)
-        store_->write(kLimitKey, QString::number(limit_));
+    if (data_)
+        data_->setReviewLimit(limit_);
     emit deckChanged();
 }
 

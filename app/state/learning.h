@@ -1,8 +1,8 @@
 #pragma once
 // Remembering what was learned, for the screens: the review deck of every answered question,
 // the log of answers, the daily limit, the days with activity, near-miss hints for fill-ins and
-// the figures of the progress overview. Each is kept in the store under its own key ("review",
-// "reviewlog", "reviewlimit", "activity"); which option or text the learner chose is never stored.
+// the figures of the progress overview. Each is kept in the learner's data (state/learnerdata.h);
+// which option or text the learner chose is never stored.
 // moc does not read the core's headers (it stumbles over the standard library's concepts).
 #ifndef Q_MOC_RUN
 #include "core/calendar.h"
@@ -24,7 +24,7 @@
 
 namespace quorvel {
 
-class PrefStore;
+class LearnerData;
 
 class Learning : public QObject {
     Q_OBJECT
@@ -50,9 +50,9 @@ public:
     void setTime(Clock clock, LocalZone zone);
     LocalDay today() const;
 
-    // Takes the course and the store (either may change at a restore or an import): reads the
-    // deck and the active days, dropping cards whose question is no longer in the course.
-    void adopt(Course course, std::shared_ptr<PrefStore> store);
+    // Takes the course and the learner's data (either may change at a restore or an import):
+    // reads the deck and the active days, dropping cards whose question is no longer in the course.
+    void adopt(Course course, std::shared_ptr<LearnerData> data);
 
     // A quiz question answered (index in the day's quiz list).
     Q_INVOKABLE void answerQuiz(qint64 day, int index, bool right);
@@ -117,7 +117,7 @@ private:
     QVariantMap cardMap(const Card& card, const CardQuestion& where) const;
 
     Course course_;
-    std::shared_ptr<PrefStore> store_;
+    std::shared_ptr<LearnerData> data_;
     // Built on a worker thread when a course is adopted (it reads every answer of the course);
     // the first hint waits for it.
     std::shared_future<std::shared_ptr<const NearMiss>> nearMiss_;

@@ -13,7 +13,8 @@
 // under `valgrind --tool=callgrind '--toggle-collect=QQuickDeliveryAgentPrivate::deliverKeyEvent*'`
 // on the display server and divide the instructions collected by the 400 keys.
 #include "state/appstate.h"
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
+#include "store/prefstore.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -161,7 +162,7 @@ struct Scene {
         const QString draft = draftText(codeLines);
         for (int i = 0; i < kDrafts; ++i)
             state->saveDraft(1 + i / 2, i % 2, draft);
-        state->store()->flush();
+        state->data()->store().flush();
         state->select(kDay);
 
         engine.addImportPath(QStringLiteral(QP_IMPORT_DIR));
@@ -237,14 +238,14 @@ struct Scene {
     // File writes caused by 100 keystrokes, `pauseMs` apart.
     int burst(WriteCounter& writes, int pauseMs)
     {
-        state->store()->flush();
+        state->data()->store().flush();
         writes.take();
         for (int i = 0; i < 100; ++i) {
             type(QLatin1Char('k'));
             if (pauseMs)
                 QThread::msleep(pauseMs);
         }
-        state->store()->flush();
+        state->data()->store().flush();
         return writes.take();
     }
 };
@@ -287,10 +288,10 @@ int main(int argc, char** argv)
         if (!scene.measure(typedLine(200), lineCpu, lineWall))
             return 2;
         report("then typing on at the end of one line that grows to 200 characters", lineCpu, lineWall);
-        WriteCounter writes(scene.state->store()->filePath());
+        WriteCounter writes(scene.state->data()->store().filePath());
         backToBack = scene.burst(writes, 0);
         paced = scene.burst(writes, 30);
-        std::printf("store file: %lld bytes\n", QFileInfo(scene.state->store()->filePath()).size());
+        std::printf("store file: %lld bytes\n", QFileInfo(scene.state->data()->store().filePath()).size());
     }
     {
         Scene scene;

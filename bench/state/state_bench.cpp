@@ -2,8 +2,9 @@
 // - one saveDraft with 1,000 stored drafts of 2 KB (the file write happens off the UI thread);
 // - from toggleDone to the day list of a 1,000-day course rebuilt and drawn.
 #include "state/appstate.h"
+#include "state/learnerdata.h"
 #include "state/datacare.h"
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,14 +55,14 @@ void BM_SaveDraftWith1000Drafts(benchmark::State& bench)
     const QString twoKb(2048, QLatin1Char('x'));
     for (int i = 0; i < 1000; ++i)
         state->saveDraft(1 + i / 2, i % 2, twoKb);
-    state->store()->flush();
+    state->data()->store().flush();
     QString text = twoKb;
     long n = 0;
     for (auto _ : bench) {
         text[int(n++ % 2048)] = QLatin1Char('y'); // a keystroke's worth of change
         state->saveDraft(7, 1, text);
     }
-    state->store()->flush();
+    state->data()->store().flush();
 }
 BENCHMARK(BM_SaveDraftWith1000Drafts)->Unit(benchmark::kMicrosecond);
 

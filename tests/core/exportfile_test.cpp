@@ -27,7 +27,6 @@ TEST(ExportFileTest, RejectsWhatIsNotAnExport)
         {"a newer format", R"({"format":"quorvel-path-progress","formatVersion":2,"values":{}})"},
         {"no values", R"({"format":"quorvel-path-progress","formatVersion":1})"},
         {"a value that is not a text", R"({"format":"quorvel-path-progress","formatVersion":1,"values":{"draft.1.0":5}})"},
-        {"unreadable progress", R"({"format":"quorvel-path-progress","formatVersion":1,"values":{"progress":"{\"done\":[\"x\"]}"}})"},
         {"not UTF-8", "{\"format\":\"quorvel-path-progress\",\"formatVersion\":1,\"values\":{\"a\":\"\xFF\"}}"},
     };
     for (const auto& [name, text] : cases)

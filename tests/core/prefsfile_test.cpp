@@ -1,4 +1,5 @@
 #include "core/prefsfile.h"
+#include "storetext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // every journal exactly once and continues the numbering past all of them.
 #include "core/journal.h"
 #include "core/prefsfile.h"
+#include "storetext.h"
 #include "fuzz_check.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // back equal. The same bytes as a member's text: its JSON string reads back as those bytes.
 #include "core/json.h"
 #include "core/prefsfile.h"
+#include "storetext.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 #include "core/prefsfile.h"
 #include "state/appstate.h"
+#include "state/learnerdata.h"
 #include "state/datacare.h"
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include "testfiles.h"
 
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(state->selected(), 1); // marking the selected day does not move the selection
         state->saveScore(1, 3);
         state->toggleTask(1, 0);
-        state->store()->flush();
+        state->data()->store().flush();
         QCOMPARE(progress.count(), 3);
         QCOMPARE(selected.count(), 0);
         QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[1],"best":{"1":3},"tasks":["1.0"]})"));
@@ -133,10 +134,10 @@ private slots:
         QVERIFY(!state->progress().isDone(1));
 
         // A lower score keeps the best but is still announced and written.
-        state->store()->flush();
+        state->data()->store().flush();
         QFile::remove(path);
         state->saveScore(1, 1);
-        state->store()->flush();
+        state->data()->store().flush();
         QCOMPARE(progress.count(), 5);
         QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[],"best":{"1":3},"tasks":["1.0"]})"));
 
@@ -189,14 +190,14 @@ private slots:
         state->saveDraft(2, 1, QString());
         QCOMPARE(state->draft(1, 0), QStringLiteral("  await page.goto('/');\n"));
         QCOMPARE(progress.count() + selected.count(), 0);
-        state->store()->flush();
+        state->data()->store().flush();
 
         auto again = loaded(path);
         QCOMPARE(again->draft(1, 0), QStringLiteral("  await page.goto('/');\n"));
         QCOMPARE(again->draft(1, 1), QStringLiteral("second"));
         QCOMPARE(again->draft(2, 0), QStringLiteral("other day"));
         QCOMPARE(again->draft(2, 1), QString());
-        QVERIFY(again->store()->read(QStringLiteral("draft.2.1")).has_value()); // the empty draft is stored
+        QVERIFY(again->data()->store().read(QStringLiteral("draft.2.1")).has_value()); // the empty draft is stored
     }
 
     void unusableProgressIsReplacedByTheFirstChange()
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(write(path, storeWith(QStringLiteral("not json"))));
         auto state = loaded(path);
         state->toggleDone(4);
-        state->store()->flush();
+        state->data()->store().flush();
         QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[4],"best":{},"tasks":[]})"));
     }
 
@@ -223,12 +224,12 @@ private slots:
         QVERIFY(state->hasStore());
         QCOMPARE(state->saveProblem(), QString());
         QVERIFY(state->recoveryNotice().startsWith(QStringLiteral("Your saved progress could not be read")));
-        QVERIFY(state->recoveryNotice().contains(QStringLiteral("8 days done, 0 drafts")));
+        QVERIFY(state->recoveryNotice().contains(QStringLiteral("(8 days done, no drafts)")));
         QCOMPARE(state->recoveryBackup(), backup);
 
         state->toggleDone(2);
         state->saveDraft(2, 0, QStringLiteral("typed"));
-        state->store()->flush();
+        state->data()->store().flush();
         QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[2],"best":{},"tasks":[]})"));
 
         quorvel::DataCare care;
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(restored.wait(5000));
         QVERIFY(restored.front().front().toBool());
         QCOMPARE(state->progress().doneCount(), 8);
-        state->store()->flush();
+        state->data()->store().flush();
         state.reset();
         QCOMPARE(loaded(path)->progress().doneCount(), 8);
     }
@@ -262,7 +263,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(second->saveProblem(), QString(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(second->progress().doneCount(), 3, 5000);
         second->toggleDone(4);
-        second->store()->flush();
+        second->data()->store().flush();
         QCOMPARE(storedProgress(path), QStringLiteral(R"({"done":[1,2,3,4],"best":{"1":5},"tasks":["3.0"]})"));
     }
 
@@ -345,9 +346,9 @@ private slots:
                  QStringLiteral("Your saved progress could not be read; a copy was kept in backups."));
 
         state.toggleDone(3);
-        state.store()->flush();
+        state.data()->store().flush();
         QCOMPARE(storedProgress(storePath), QStringLiteral(R"({"done":[3],"best":{},"tasks":[]})"));
-        const QDir backups(state.store()->backupFolder());
+        const QDir backups(state.data()->store().backupFolder());
         const QStringList kept = backups.entryList({QStringLiteral("*-unreadable-progress.json")});
         QCOMPARE(kept.size(), 1);
         QCOMPARE(storedProgress(backups.filePath(kept.front())), unreadable);

@@ -1,7 +1,8 @@
 #include "core/prefsfile.h"
 #include "state/appstate.h"
+#include "state/learnerdata.h"
 #include "state/datacare.h"
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include "testfiles.h"
 
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 using quorvel::AppState;
 using quorvel::DataCare;
@@ -81,17 +84,17 @@ private slots:
         importer.checkImport(file);
         const auto checked = outcome(importer, &DataCare::importChecked);
         QVERIFY2(checked.first, qPrintable(checked.second));
-        QCOMPARE(checked.second, QStringLiteral("3 days done, 2 drafts"));
+        QCOMPARE(checked.second, QStringLiteral("3 days done, 2 tasks solved, 1 draft (4 lines)"));
         importer.confirmImport();
         const auto imported = outcome(importer, &DataCare::imported);
         QVERIFY2(imported.first, qPrintable(imported.second));
 
-        QCOMPARE(to->store()->values(), from->store()->values());
+        QCOMPARE(to->data()->store().values(), from->data()->store().values());
         QCOMPARE(to->progress().doneCount(), 3);
         QCOMPARE(revisions.size(), 1);
         // What was replaced is a backup, and the other prefix's members stay where they were.
-        to->store()->flush();
-        const QDir backups(to->store()->backupFolder());
+        to->data()->store().flush();
+        const QDir backups(to->data()->store().backupFolder());
         const QStringList before = backups.entryList({QStringLiteral("*-before-import.json")});
         QCOMPARE(before.size(), 1);
         QVERIFY(read(backups.filePath(before.front())).contains("mine"));
@@ -150,7 +153,7 @@ private slots:
         const QString storePath = dir.filePath(QStringLiteral("store.json"));
         QVERIFY(write(storePath, aLearnersStore()));
         auto state = loaded(storePath);
-        const PrefStore::Values before = state->store()->values();
+        const PrefStore::Values before = state->data()->store().values();
         QVERIFY(write(dir.filePath(QStringLiteral("import.json")), content));
         DataCare care;
         care.setAppState(state.get());
@@ -158,9 +161,12 @@ private slots:
         const auto checked = outcome(care, &DataCare::importChecked);
         QVERIFY(!checked.first);
         QCOMPARE(checked.second, error);
+        // Nothing is pending: the refusal comes at once.
+        QSignalSpy imported(&care, &DataCare::imported);
         care.confirmImport();
-        QVERIFY(!outcome(care, &DataCare::imported).first);
-        QCOMPARE(state->store()->values(), before);
+        QCOMPARE(imported.size(), 1);
+        QVERIFY(!imported.front().front().toBool());
+        QCOMPARE(state->data()->store().values(), before);
     }
 
     void backupsAreListedWithWhatTheyHoldAndRestored()
@@ -171,7 +177,7 @@ private slots:
         auto state = loaded(storePath); // opening keeps today's backup of the file as it was
         state->toggleDone(7);
         state->saveDraft(5, 0, QStringLiteral("new"));
-        state->store()->flush();
+        state->data()->store().flush();
 
         DataCare care;
         care.setAppState(state.get());
@@ -181,18 +187,72 @@ private slots:
         QVERIFY(listed.wait(5000));
         QCOMPARE(care.backups()->rowCount(), 1);
         const QModelIndex first = care.backups()->index(0);
-        QCOMPARE(first.data(quorvel::BackupListModel::SummaryRole).toString(), QStringLiteral("3 days done, 2 drafts"));
+        QCOMPARE(first.data(quorvel::BackupListModel::SummaryRole).toString(),
+                 QStringLiteral("3 days done, 2 tasks solved, 1 draft (4 lines)"));
 
         care.restore(first.data(quorvel::BackupListModel::PathRole).toString());
         const auto restored = outcome(care, &DataCare::restored);
         QVERIFY2(restored.first, qPrintable(restored.second));
         QCOMPARE(state->progress().doneCount(), 3);
-        QVERIFY(!state->store()->read(QStringLiteral("draft.5.0")));
+        QVERIFY(!state->data()->store().read(QStringLiteral("draft.5.0")));
         // The state restored over is now the newest backup.
         QVERIFY(listed.wait(5000));
         QCOMPARE(care.backups()->rowCount(), 2);
-        QCOMPARE(care.backups()->index(0).data(quorvel::BackupListModel::SummaryRole).toString(), QStringLiteral("4 days done, 3 drafts"));
+        QCOMPARE(care.backups()->index(0).data(quorvel::BackupListModel::SummaryRole).toString(), QStringLiteral("4 days done, 2 tasks solved, 2 drafts (5 lines)"));
         QCOMPARE(care.backups()->index(0).data(quorvel::BackupListModel::KindRole).toString(), QStringLiteral("before-restore"));
+    }
+
+    // Backups are told apart: the same counts with other code say what changed, and the time is
+    // the learner's local time.
+    void backupsWithTheSameCountsAreToldApart()
+    {
+        const QByteArray oldZone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Kolkata"); // UTC+5:30 all year
+        tzset();
+        const auto restoreZone = qScopeGuard([&] {
+            if (oldZone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldZone);
+            tzset();
+        });
+        QTemporaryDir dir;
+        const QString storePath = dir.filePath(QStringLiteral("store.json"));
+        QVERIFY(write(storePath, aLearnersStore()));
+        const auto backup = [&](const char* stamp, const char* draft) {
+            quorvel::Json j = quorvel::Json::object();
+            j["quorvel.progress"] = R"({"done":[1]})";
+            j["quorvel.draft.2.0"] = draft;
+            return write(dir.filePath(QStringLiteral("backups/preferences-%1.json").arg(QLatin1String(stamp))),
+                         QByteArray::fromStdString(j.dump()));
+        };
+        QVERIFY(backup("20261215T090000000Z", "await page.goto('/');"));
+        QVERIFY(backup("20261216T090000000Z", "await page.goto('/cart');"));
+        QVERIFY(backup("20261217T172551000Z", "await page.goto('/cart');"));
+        auto state = loaded(storePath);
+        DataCare care;
+        care.setAppState(state.get());
+        QSignalSpy listed(&care, &DataCare::backupsListed);
+        care.listBackups();
+        QVERIFY(listed.wait(5000));
+        const auto row = [&](const QString& when) -> QModelIndex {
+            for (int i = 0; i < care.backups()->rowCount(); ++i) {
+                const QModelIndex at = care.backups()->index(i);
+                if (at.data(quorvel::BackupListModel::PathRole).toString().contains(when))
+                    return at;
+            }
+            return {};
+        };
+        const auto summary = [&](const char* stamp) {
+            return row(QLatin1String(stamp)).data(quorvel::BackupListModel::SummaryRole).toString();
+        };
+        QCOMPARE(summary("20261215T090000"), QStringLiteral("1 day done, 1 draft (1 line)"));
+        QCOMPARE(summary("20261216T090000"), QStringLiteral("1 day done, 1 draft (1 line) · changed since the backup before it: "
+                                                      "the code of day 2, task 1"));
+        QCOMPARE(summary("20261217T172551"), QStringLiteral("1 day done, 1 draft (1 line) · the same as the backup before it"));
+        const QString when = row(QStringLiteral("20261217T172551")).data(quorvel::BackupListModel::WhenRole).toString();
+        QVERIFY2(when.endsWith(QLocale().toString(QTime(22, 55, 51), QLocale::ShortFormat)), qPrintable(when));
+        QVERIFY2(when.startsWith(QLocale().toString(QDate(2026, 12, 17), QLocale::LongFormat)), qPrintable(when));
     }
 };
 

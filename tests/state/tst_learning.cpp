@@ -4,8 +4,9 @@
 #include "core/json.h"
 #include "core/prefsfile.h"
 #include "state/appstate.h"
+#include "state/learnerdata.h"
 #include "state/learning.h"
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ std::unique_ptr<AppState> loaded(const QString& storePath, std::int64_t* now, co
 // What the store file holds under `key`, parsed, once the background writes have landed.
 Json stored(AppState& state, const char* key)
 {
-    state.store()->flush();
+    state.data()->store().flush();
     QFile f(state.storePath());
     if (!f.open(QIODevice::ReadOnly))
         return nullptr;
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(fill.check(QStringLiteral("goto('/')")));
         QCOMPARE(learning->fillHint(fill, QStringLiteral("goto()")), QStringLiteral("Almost: `goto` needs an argument."));
         QCOMPARE(learning->fillHint(fill, QStringLiteral("click()")), QString());
-        state->store()->flush();
+        state->data()->store().flush();
     }
 
     void cardsOfQuestionsThatLeftTheCourseAreDroppedQuietly()
@@ -142,7 +143,7 @@ private slots:
             auto state = loaded(path, &now);
             state->learning()->answerQuiz(1, 0, false);
             state->learning()->answerQuiz(2, 0, false);
-            state->store()->flush();
+            state->data()->store().flush();
         }
         // The same course with day 1's question reworded.
         QFile in(kCourse);
@@ -192,7 +193,7 @@ private slots:
             learning->setDailyLimit(3);
             for (int day = 1; day <= 8; ++day)
                 learning->answerQuiz(day, 0, false);
-            state->store()->flush();
+            state->data()->store().flush();
         }
         now += kDay;
         auto state = loaded(path, &now);

@@ -1,12 +1,10 @@
 #include "uistate.h"
 
 #include "state/appstate.h"
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
 #include "core/search.h"
 
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -17,16 +15,7 @@ namespace quorvel {
 
 namespace {
 
-const QString kWindowKey = QStringLiteral("ui.window");
-const QString kZoomKey = QStringLiteral("ui.zoom");
-const QString kDaysKey = QStringLiteral("ui.days");
 constexpr double kSteps[] = {0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0};
-
-QJsonObject readObject(const PrefStore& store, const QString& key)
-{
-    const auto text = store.read(key);
-    return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
-}
 
 } // namespace
 
@@ -84,26 +73,16 @@ void UiState::setWindow(QWindow* window)
 
 void UiState::restore()
 {
-    if (restored_ || !state_ || !state_->store())
+    if (restored_ || !state_ || !state_->data())
         return;
-    const PrefStore& store = *state_->store();
-    if (const auto z = store.read(kZoomKey)) {
-        bool ok = false;
-        const double value = z->toDouble(&ok);
-        if (ok && std::isfinite(value))
-            zoom_ = std::clamp(value, kMinZoom, kMaxZoom);
-    }
-    const QJsonObject days = readObject(store, kDaysKey);
-    for (auto it = days.begin(); it != days.end(); ++it) {
-        bool ok = false;
-        const qint64 day = it.key().toLongLong(&ok);
-        const QJsonObject o = it.value().toObject();
-        if (!ok)
-            continue;
+    const LearnerData& data = *state_->data();
+    if (const auto z = data.zoom())
+        zoom_ = std::clamp(*z, kMinZoom, kMaxZoom);
+    for (const auto& [day, stored] : data.dayPlaces()) {
         Place p;
-        p.tab = std::clamp(o.value(QStringLiteral("tab")).toInt(), 0, 1);
-        p.scroll[0] = std::max(0.0, o.value(QStringLiteral("lesson")).toDouble());
-        p.scroll[1] = std::max(0.0, o.value(QStringLiteral("practice")).toDouble());
+        p.tab = stored.tab;
+        p.scroll[0] = stored.lesson;
+        p.scroll[1] = stored.practice;
         places_.insert(day, p);
     }
     restored_ = true;
@@ -114,11 +93,10 @@ void UiState::restore()
 
 void UiState::restoreWindow()
 {
-    if (windowRestored_ || !restored_ || !window_ || !state_ || !state_->store())
+    if (windowRestored_ || !restored_ || !window_ || !state_ || !state_->data())
         return;
-    const QJsonObject o = readObject(*state_->store(), kWindowKey);
-    const QRect rect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                     o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    const LearnerData::WindowPlace stored = state_->data()->window();
+    const QRect rect = stored.geometry;
     // Only a place that is still on a screen (screens come and go), and no larger than that
     // screen: a stored or imported size may be anything.
     const QRect titleBar = rect.adjusted(0, 0, 0, -rect.height() + 40);
@@ -138,13 +116,13 @@ void UiState::restoreWindow()
         window_->setGeometry(fitted);
         normalGeometry_ = fitted;
     }
-    if (o.value(QStringLiteral("maximized")).toBool())
+    if (stored.maximized)
         window_->setWindowStates(Qt::WindowMaximized);
     // Moves from here on are the learner's.
     windowRestored_ = true;
     if (!normalGeometry_.isValid())
         normalGeometry_ = window_->geometry();
-    maximized_ = o.value(QStringLiteral("maximized")).toBool();
+    maximized_ = stored.maximized;
     storedGeometry_ = normalGeometry_;
     storedMaximized_ = maximized_;
 }
@@ -235,30 +213,21 @@ void UiState::setScroll(qint64 day, int tab, double y)
 void UiState::flush()
 {
     writer_.stop();
-    if (!state_ || !state_->store() || !restored_)
+    if (!state_ || !state_->data() || !restored_)
         return;
-    PrefStore& store = *state_->store();
+    LearnerData& data = *state_->data();
     if (pendingZoom_)
-        store.write(kZoomKey, QString::number(zoom_));
+        data.setZoom(zoom_);
     if (pendingWindow_ && normalGeometry_.isValid()) {
-        const QJsonObject o{{QStringLiteral("x"), normalGeometry_.x()},
-                            {QStringLiteral("y"), normalGeometry_.y()},
-                            {QStringLiteral("width"), normalGeometry_.width()},
-                            {QStringLiteral("height"), normalGeometry_.height()},
-                            {QStringLiteral("maximized"), maximized_}};
-        store.write(kWindowKey, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        data.setWindow({normalGeometry_, maximized_});
         storedGeometry_ = normalGeometry_;
         storedMaximized_ = maximized_;
     }
     if (pendingDays_) {
-        QJsonObject days;
-        for (auto it = places_.begin(); it != places_.end(); ++it) {
-            days.insert(QString::number(it.key()),
-                        QJsonObject{{QStringLiteral("tab"), it->tab},
-                                    {QStringLiteral("lesson"), it->scroll[0]},
-                                    {QStringLiteral("practice"), it->scroll[1]}});
-        }
-        store.write(kDaysKey, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact)));
+        std::map<std::int64_t, LearnerData::DayPlace> days;
+        for (auto it = places_.begin(); it != places_.end(); ++it)
+            days[it.key()] = {it->tab, it->scroll[0], it->scroll[1]};
+        data.setDayPlaces(days);
     }
     pendingZoom_ = pendingWindow_ = pendingDays_ = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Where the learner was, remembered in the preference store under keys of its own ("ui.window",
-// "ui.zoom", "ui.days"): the window's size, position and maximised state, the zoom, and per day
-// the open tab and the scroll position of each tab. Writes are gathered for a moment, so that
+// Where the learner was, remembered in the learner's data (state/learnerdata.h): the window's
+// size, position and maximised state, the zoom, and per day the open tab and the scroll position
+// of each tab. Writes are gathered for a moment, so that
 // dragging a window or scrolling a page writes once.
 #include <QHash>
 #include <QObject>

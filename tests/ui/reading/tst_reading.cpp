@@ -6,7 +6,8 @@
 #include "ui/search/searchmodel.h"
 #include "ui/shell/uistate.h"
 #include "state/appstate.h"
-#include "state/prefstore.h"
+#include "state/learnerdata.h"
+#include "store/prefstore.h"
 #include "core/tslexer.h"
 
 #include <QAbstractItemModelTester>
@@ -190,7 +191,7 @@ private slots:
             ui.setScroll(4, 1, 95);
             ui.setTab(5, 7);  // not a tab: ignored
             ui.flush();
-            state->store()->flush();
+            state->data()->store().flush();
         }
         auto state = loadedState(store);
         UiState ui;
@@ -202,8 +203,8 @@ private slots:
         QCOMPARE(ui.tab(5), 0);
         QCOMPARE(ui.scroll(9, 0), 0.0);
         // The learner's own keys are untouched.
-        QVERIFY(!state->store()->read(QStringLiteral("progress")).has_value()
-                || !state->store()->read(QStringLiteral("progress"))->contains(QStringLiteral("zoom")));
+        QVERIFY(!state->data()->store().read(QStringLiteral("progress")).has_value()
+                || !state->data()->store().read(QStringLiteral("progress"))->contains(QStringLiteral("zoom")));
     }
 
     void windowGeometryIsRememberedAcrossRuns()
@@ -222,7 +223,7 @@ private slots:
             QCOMPARE(window.geometry(), QRect(10, 10, 1280, 800));
             window.setGeometry(placed);
             ui.flush();
-            state->store()->flush();
+            state->data()->store().flush();
         }
         {
             auto state = loadedState(store);
@@ -235,7 +236,7 @@ private slots:
         }
         auto state = loadedState(store);
         // A stored place that no screen shows any more is not taken.
-        state->store()->write(QStringLiteral("ui.window"),
+        state->data()->store().write(QStringLiteral("ui.window"),
                               QStringLiteral(R"({"x":-90000,"y":-90000,"width":900,"height":640,"maximized":false})"));
         QQuickWindow window;
         window.setGeometry(QRect(10, 10, 1280, 800));
@@ -245,7 +246,7 @@ private slots:
         QCOMPARE(window.geometry(), QRect(10, 10, 1280, 800));
 
         // A size larger than the screen (stored by hand, or imported) is cut to the screen.
-        state->store()->write(QStringLiteral("ui.window"),
+        state->data()->store().write(QStringLiteral("ui.window"),
                               QStringLiteral(R"({"x":100,"y":100,"width":30000,"height":30000,"maximized":false})"));
         QQuickWindow big;
         UiState bigUi;

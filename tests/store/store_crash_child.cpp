@@ -1,7 +1,7 @@
 // Stores an increasing counter (and a larger draft beside it) until it is killed. It prints
 // "s N" once the write of N has returned (the change is in the journal) and "c N" once a
 // rewrite of the store file holding N has completed, so a test knows what must survive a kill.
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include <QCoreApplication>
 

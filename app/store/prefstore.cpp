@@ -1,17 +1,18 @@
-#include "state/prefstore.h"
+#include "store/prefstore.h"
 
 #include "core/journal.h"
 #include "core/prefsfile.h"
+#include "store/backups.h"
+#include "store/journalfiles.h"
+#include "store/members.h"
+#include "store/savefile.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <QPromise>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,7 +20,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -31,9 +31,10 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(qpStore, "qp.store")
-
 namespace quorvel {
+
+using namespace store;
+
 namespace {
 
 constexpr auto kCompany = "com.dornsey";
@@ -45,436 +46,6 @@ constexpr auto kFileName = "preferences.json";
 constexpr auto kMinRewriteInterval = std::chrono::milliseconds(1000);
 // How long a store that cannot save waits before it tries again on its own.
 constexpr auto kRetryInterval = std::chrono::milliseconds(3000);
-
-using Text = std::shared_ptr<const std::string>;
-
-Text text(std::string s)
-{
-    return std::make_shared<const std::string>(std::move(s));
-}
-
-// One member of the file, kept as JSON text so that the writer only concatenates.
-struct Member {
-    std::string key; // the member name
-    Text name;       // the JSON string of the member name, quotes included
-    Text value;      // the JSON text of the value
-    Text decoded;    // the text a string value stands for, when it was read from disk
-};
-
-// The members of a store in file order, with an index by name.
-struct Members {
-    std::vector<Member> list;
-    std::unordered_map<std::string, std::size_t> positions;
-
-    // Sets a member, keeping the position of one that exists.
-    void set(const std::string& name, Text encodedValue, Text decoded = nullptr)
-    {
-        const auto [it, inserted] = positions.emplace(name, list.size());
-        if (inserted) {
-            list.push_back({name, text(prefsfile::jsonString(name)), std::move(encodedValue), std::move(decoded)});
-        } else {
-            list[it->second].value = std::move(encodedValue);
-            list[it->second].decoded = std::move(decoded);
-        }
-    }
-    // Sets a member from a value read from disk; a string keeps the text it stands for.
-    void setRead(const std::string& name, Json& value)
-    {
-        if (value.is_string()) {
-            Text decoded = text(std::move(value.get_ref<std::string&>()));
-            Text encoded = text(prefsfile::jsonString(*decoded));
-            set(name, std::move(encoded), std::move(decoded));
-        } else {
-            set(name, text(value.dump()));
-        }
-    }
-    void remove(const std::unordered_set<std::string>& names)
-    {
-        if (names.empty())
-            return;
-        std::erase_if(list, [&](const Member& m) { return names.contains(m.key); });
-        positions.clear();
-        for (std::size_t i = 0; i < list.size(); ++i)
-            positions.emplace(list[i].key, i);
-    }
-    Text valueOf(const std::string& name) const
-    {
-        const auto it = positions.find(name);
-        return it == positions.end() ? nullptr : list[it->second].value;
-    }
-};
-
-std::string encode(const std::vector<Member>& members)
-{
-    std::size_t size = 2;
-    for (const auto& m : members)
-        size += m.name->size() + m.value->size() + 2;
-    std::string out;
-    out.reserve(size);
-    out += '{';
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i)
-            out += ',';
-        out += *members[i].name;
-        out += ':';
-        out += *members[i].value;
-    }
-    out += '}';
-    return out;
-}
-
-// Why a file operation failed, in words a learner understands.
-QString plainReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("the disk is full");
-    case EFBIG:
-        return QStringLiteral("the file has grown larger than this system allows");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("the folder may not be written to");
-    case EROFS:
-        return QStringLiteral("the disk can only be read");
-    case ENOENT:
-    case ENOTDIR:
-    case EEXIST:
-        return QStringLiteral("its folder is missing or is not a folder");
-    case EIO:
-        return QStringLiteral("the disk reported an error");
-    case 0:
-        return QStringLiteral("the file could not be written");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error)).toLower();
-    }
-}
-
-// The outcome of a file operation: empty when it succeeded, else why it failed.
-using Outcome = std::optional<QString>;
-
-void syncFolder([[maybe_unused]] const QString& folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#endif
-}
-
-// Files and folders of the store are the learner's alone.
-constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-
-// Creates the folder and any missing folder above it, each one private.
-Outcome makeFolder(const QString& folder)
-{
-    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    if (QFileInfo(clean).isDir())
-        return std::nullopt;
-    QStringList missing;
-    for (QString at = clean; !QFileInfo::exists(at);) {
-        missing.prepend(at);
-        const QString up = QFileInfo(at).absolutePath();
-        if (up == at)
-            break;
-        at = up;
-    }
-    for (const QString& level : missing) {
-        errno = 0;
-        if (!QDir().mkdir(level, kPrivateFolder) && !QFileInfo(level).isDir()) {
-            const int error = errno;
-            qCWarning(qpStore) << "cannot create the folder" << folder;
-            return plainReason(error ? error : ENOTDIR);
-        }
-    }
-    if (QFileInfo(clean).isDir())
-        return std::nullopt;
-    qCWarning(qpStore) << "cannot create the folder" << folder;
-    return plainReason(ENOTDIR);
-}
-
-// Replaces the file in one step: a crash leaves either the old or the new content, never a mix.
-Outcome writeAtomically(const QString& path, const std::string& content)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (auto failed = makeFolder(folder))
-        return failed;
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
-        qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
-        return plainReason(error);
-    }
-    file.setPermissions(kPrivateFile); // also for a file an older version left readable to others
-    const auto size = static_cast<qint64>(content.size());
-    errno = 0;
-    if (file.write(content.data(), size) != size || !file.flush()) {
-        const int error = errno;
-        qCWarning(qpStore) << "cannot write" << path << ':' << file.errorString();
-        file.cancelWriting();
-        return plainReason(error);
-    }
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
-        const int error = errno;
-        qCWarning(qpStore) << "cannot flush" << path << "to the disk";
-        file.cancelWriting();
-        return plainReason(error);
-    }
-#endif
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno;
-        qCWarning(qpStore) << "cannot replace" << path << ':' << file.errorString();
-        return plainReason(error);
-    }
-    syncFolder(folder);
-    return std::nullopt;
-}
-
-QString journalPath(const QString& path, std::uint64_t generation)
-{
-    return path + QStringLiteral(".journal.") + QString::number(generation);
-}
-
-// The journals beside the store file.
-std::vector<std::uint64_t> journalGenerations(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString prefix = info.fileName() + QStringLiteral(".journal.");
-    std::vector<std::uint64_t> generations;
-    const QStringList names = QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files);
-    for (const QString& name : names) {
-        // Only the names the store writes: digits without a leading zero ("journal.04" is not 4).
-        const QStringView digits = QStringView(name).mid(prefix.size());
-        if (digits.isEmpty() || digits.size() > 19 || digits.front() == u'0'
-            || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            continue;
-        generations.push_back(digits.toULongLong());
-    }
-    std::sort(generations.begin(), generations.end());
-    return generations;
-}
-
-QString backupFolderOf(const QString& path)
-{
-    return QFileInfo(path).absolutePath() + QStringLiteral("/backups");
-}
-
-// A backup's file name: the time in UTC to the millisecond, so that names sort in the order they
-// were made.
-const QString kStampFormat = QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'");
-constexpr qsizetype kStampLength = 19;
-
-QString backupName(const QDateTime& when, const QString& tag)
-{
-    QString name = QStringLiteral("preferences-") + when.toUTC().toString(kStampFormat);
-    if (!tag.isEmpty())
-        name += QLatin1Char('-') + tag;
-    return name + QStringLiteral(".json");
-}
-
-std::optional<PrefStore::BackupName> backupTime(const QString& name)
-{
-    static const QString prefix = QStringLiteral("preferences-");
-    static const QString suffix = QStringLiteral(".json");
-    if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() < prefix.size() + kStampLength + suffix.size())
-        return std::nullopt;
-    QDateTime when = QDateTime::fromString(name.mid(prefix.size(), kStampLength), kStampFormat);
-    if (!when.isValid())
-        return std::nullopt;
-    when.setTimeSpec(Qt::UTC);
-    QString tag = name.mid(prefix.size() + kStampLength, name.size() - prefix.size() - kStampLength - suffix.size());
-    if (!tag.isEmpty() && !tag.startsWith(QLatin1Char('-')))
-        return std::nullopt;
-    return PrefStore::BackupName{when, tag.mid(1)};
-}
-
-QStringList backupsIn(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList({QStringLiteral("preferences-*.json")}, QDir::Files, QDir::Name);
-    return names;
-}
-
-void pruneBackups(const QString& folder)
-{
-    const QStringList names = backupsIn(folder);
-    for (qsizetype i = 0; i + PrefStore::kBackupsKept < names.size(); ++i)
-        QFile::remove(folder + QLatin1Char('/') + names[i]);
-}
-
-// Writes `content` as a new backup; gives its path, or an empty text on failure. When the newest
-// backup of the same tag holds the same bytes already, that one is given instead.
-QString writeBackup(const QString& storePath, const QString& tag, const std::string& content, bool* made)
-{
-    if (made)
-        *made = false;
-    const QString folder = backupFolderOf(storePath);
-    const QStringList names = backupsIn(folder);
-    for (auto it = names.crbegin(); it != names.crend(); ++it) {
-        const auto name = backupTime(*it);
-        if (!name || name->tag != tag)
-            continue;
-        QFile last(folder + QLatin1Char('/') + *it);
-        if (last.size() == qint64(content.size()) && last.open(QIODevice::ReadOnly)
-            && last.readAll() == QByteArray::fromRawData(content.data(), qsizetype(content.size())))
-            return last.fileName();
-        break;
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    QString path = folder + QLatin1Char('/') + backupName(now, tag);
-    for (int n = 2; QFile::exists(path); ++n)
-        path = folder + QLatin1Char('/') + backupName(now.addMSecs(n - 1), tag);
-    if (writeAtomically(path, content))
-        return {};
-    pruneBackups(folder);
-    if (made)
-        *made = true;
-    return path;
-}
-
-// What is on disk: the file's members with the journals that continue it replayed.
-struct DiskState {
-    Members members;
-    std::optional<journal::StoreState> state;
-    journal::Plan plan;
-};
-
-// Reads the store file and the journals that continue it; nullopt when the file is there but
-// cannot be read as a store (the store never writes a file without an object in it, so an empty
-// one is damage too).
-std::optional<DiskState> readDisk(const QString& path)
-{
-    QByteArray content;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(qpStore) << "cannot read" << path << ':' << file.errorString();
-            return std::nullopt;
-        }
-        content = file.readAll();
-        if (content.trimmed().isEmpty()) {
-            qCWarning(qpStore) << path << "is empty";
-            return std::nullopt;
-        }
-    }
-    DiskState disk;
-    const std::string_view prefix = prefsfile::kPrefix;
-    try {
-        if (!content.isEmpty())
-            forEachMember(
-                std::string_view(content.constData(), std::size_t(content.size())),
-                [&disk](const std::string& name, Json& value) {
-                    if (name == journal::kStateMember)
-                        disk.state = journal::stateFromJson(value);
-                    disk.members.setRead(name, value);
-                },
-                // Members of other prefixes are kept as the text they were, whatever they hold.
-                [prefix](const std::string& name) { return name.starts_with(prefix) || name == journal::kStateMember; },
-                [&disk](const std::string& name, std::string&& json) { disk.members.set(name, text(std::move(json))); });
-    } catch (const FormatError& e) {
-        qCWarning(qpStore) << path << "is not a readable store:" << e.what();
-        return std::nullopt;
-    }
-
-    std::vector<journal::Found> found;
-    std::unordered_map<std::uint64_t, journal::Contents> contents;
-    for (const std::uint64_t g : journalGenerations(path)) {
-        QFile j(journalPath(path, g));
-        if (!j.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = j.readAll();
-        journal::Contents c = journal::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        found.push_back({g, c.store});
-        contents.emplace(g, std::move(c));
-    }
-    disk.plan = journal::plan(disk.state, std::move(found));
-    // Changes made after the last rewrite, in the order they were made.
-    for (const std::uint64_t g : disk.plan.replay) {
-        for (auto& [name, value] : contents[g].changes) {
-            if (name == journal::kStateMember)
-                continue;
-            if (value)
-                disk.members.setRead(name, *value);
-            else
-                disk.members.remove({name});
-        }
-    }
-    return disk;
-}
-
-// Acts on what opening found: covered journals go, journals of another state are renamed aside.
-// Yields the number the next journal takes: the one that continues the file's chain once nothing
-// is left in its way, so that a change journaled before the next rewrite is replayed even when the
-// process is killed first (a journal past a gap would be set aside). Only when a journal could
-// not be moved aside does the next one go past every journal there is.
-std::uint64_t tidyJournals(const QString& path, const journal::Plan& plan)
-{
-    for (const std::uint64_t g : plan.covered)
-        QFile::remove(journalPath(path, g));
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(kStampFormat);
-    for (const std::uint64_t g : plan.setAside) {
-        const QString from = journalPath(path, g);
-        const QString to = from + QStringLiteral(".set-aside-") + stamp;
-        qCWarning(qpStore) << from << "does not continue the store file; it is kept as" << to;
-        QFile::rename(from, to);
-    }
-    const std::vector<std::uint64_t> left = journalGenerations(path);
-    const bool clear = std::none_of(left.begin(), left.end(), [&](std::uint64_t g) { return g >= plan.continuation; });
-    return clear ? plan.continuation : plan.nextGeneration;
-}
-
-// Moves a store file that cannot be read into the backups folder, with the journals that went
-// with it, so that a fresh store can take its place. Gives where the file is kept, or nothing
-// when it could not be moved (it is then left where it is).
-std::optional<QString> setAsideUnreadable(const QString& path)
-{
-    const QString folder = backupFolderOf(path);
-    if (makeFolder(folder))
-        return std::nullopt;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString tag = QStringLiteral("unreadable");
-    QString to = folder + QLatin1Char('/') + backupName(now, tag);
-    for (int n = 2; QFile::exists(to); ++n)
-        to = folder + QLatin1Char('/') + backupName(now.addMSecs(n - 1), tag);
-    // A rename needs no read access to the file: one the learner cannot read is kept as well.
-    if (!QFile::rename(path, to)) {
-        qCWarning(qpStore) << "cannot move the unreadable store" << path << "aside";
-        return std::nullopt;
-    }
-    qCWarning(qpStore) << path << "cannot be read; it is kept as" << to;
-    syncFolder(QFileInfo(path).absolutePath());
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(kStampFormat);
-    for (const std::uint64_t g : journalGenerations(path)) {
-        const QString from = journalPath(path, g);
-        QFile::rename(from, from + QStringLiteral(".set-aside-") + stamp);
-    }
-    return to;
-}
-
-// The store's own keys in a backup file, or nothing when it cannot be read or holds none.
-std::optional<Json> readableBackup(const QString& file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = in.readAll();
-    auto object = prefsfile::readOwn(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!object)
-        return std::nullopt;
-    const std::string_view prefix = prefsfile::kPrefix;
-    for (const auto& [name, value] : object->items()) {
-        if (name.starts_with(prefix) && value.is_string())
-            return object;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -756,7 +327,7 @@ struct PrefStore::Impl {
         const QString folder = backupFolderOf(path);
         const QStringList names = backupsIn(folder);
         const bool have = std::any_of(names.begin(), names.end(), [&](const QString& name) {
-            const auto made = backupTime(name);
+            const auto made = parseBackupName(name);
             return made && made->tag.isEmpty() && made->when.toLocalTime().date() == today;
         });
         if (!have && QFileInfo::exists(path)) {
@@ -963,15 +534,9 @@ std::shared_ptr<PrefStore> PrefStore::openNow(const QString& filePath, MergeRule
         // A file that cannot be read is moved into the backups, and a fresh store takes its place.
         if (const auto kept = setAsideUnreadable(filePath)) {
             Recovery recovery{*kept, {}, {}};
-            const QString folder = backupFolderOf(filePath);
-            const QStringList names = backupsIn(folder);
-            for (auto it = names.crbegin(); it != names.crend(); ++it) {
-                const auto name = backupTime(*it);
-                if (!name || name->tag == QStringLiteral("unreadable") || !readableBackup(folder + QLatin1Char('/') + *it))
-                    continue;
-                recovery.backup = folder + QLatin1Char('/') + *it;
-                recovery.backupWhen = name->when.toLocalTime();
-                break;
+            if (const auto offered = newestReadableBackup(backupFolderOf(filePath))) {
+                recovery.backup = offered->path;
+                recovery.backupWhen = offered->name.when.toLocalTime();
             }
             impl->recovery = std::move(recovery);
             disk = readDisk(filePath);
@@ -1129,11 +694,6 @@ QString PrefStore::backupNow(const QString& tag, bool* made)
         snapshot = d->members.list;
     }
     return writeBackup(d->path, tag, encode(snapshot), made);
-}
-
-std::optional<PrefStore::BackupName> PrefStore::parseBackupName(const QString& fileName)
-{
-    return backupTime(fileName);
 }
 
 QString PrefStore::backupFolder() const

@@ -2,7 +2,8 @@
 // file must be readable JSON holding a state no older than the last rewrite the process saw
 // completed, and the store, opened again, must hold the last value the process stored.
 #include "core/prefsfile.h"
-#include "state/prefstore.h"
+#include "storetext.h"
+#include "store/prefstore.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,7 @@
 #include "core/prefsfile.h"
-#include "state/prefstore.h"
+#include "storetext.h"
+#include "store/backups.h"
+#include "store/prefstore.h"
 
 #include "testfiles.h"
 
@@ -599,9 +601,9 @@ private slots:
             QVERIFY(!store->backupNow(QStringLiteral("before-update")).isEmpty());
         }
         const QStringList kept = names();
-        QCOMPARE(kept.size(), PrefStore::kBackupsKept);
+        QCOMPARE(kept.size(), quorvel::store::kBackupsKept);
         QVERIFY(read(backups.filePath(kept.back())).contains(R"("quorvel.draft.1.0":"19")"));
-        const auto parsed = PrefStore::parseBackupName(kept.back());
+        const auto parsed = quorvel::store::parseBackupName(kept.back());
         QVERIFY(parsed);
         QCOMPARE(parsed->tag, QStringLiteral("before-update"));
         QVERIFY(qAbs(parsed->when.secsTo(QDateTime::currentDateTime())) < 3600);

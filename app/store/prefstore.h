@@ -21,7 +21,11 @@
 // seconds and on `retryNow`, and reports again once a write succeeds.
 //
 // Backups: before the first rewrite of each day the store file is copied into `backups/` beside
-// it; `backup` adds a snapshot of the store as it is in memory. The newest 14 are kept.
+// it; `backup` adds a snapshot of the store as it is in memory. The newest 14 are kept
+// (store/backups.h).
+//
+// The store knows no key of the application: what each key holds is LearnerData's business
+// (state/learnerdata.h).
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
@@ -52,9 +56,6 @@ public:
     // Folder names are cleaned as the platform needs: < > : " / \ | ? * become '_', trailing
     // white space and full stops go, and the result is cut to 255 characters.
     static QString cleanFolderName(const QString& name);
-    // How many backups are kept.
-    static constexpr int kBackupsKept = 14;
-
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -105,13 +106,8 @@ public:
     // The same, written on the calling thread; `made` tells whether a new file was written (the
     // newest backup of the same tag is reused when it holds the same content).
     QString backupNow(const QString& tag, bool* made = nullptr);
+    // The folder of the backups (store/backups.h lists and reads them).
     QString backupFolder() const;
-    // A backup file's name read back: when it was made, and its tag (empty for a daily backup).
-    struct BackupName {
-        QDateTime when;
-        QString tag;
-    };
-    static std::optional<BackupName> parseBackupName(const QString& fileName);
 
     Health health() const;
     void setHealthListener(HealthListener listener);
