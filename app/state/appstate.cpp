@@ -3,7 +3,7 @@
 #include "core/helpcopy.h"
 #include "paths/datafolder.h"
 #include "state/learnerdata.h"
-#include "state/whenfinished.h"
+#include "async/whenfinished.h"
 #include "store/backups.h"
 #include "store/prefstore.h"
 

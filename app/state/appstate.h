@@ -25,8 +25,6 @@ class AppState : public QObject {
     Q_PROPERTY(QString storePath READ storePath WRITE setStorePath NOTIFY storePathChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY daysChanged)
     Q_PROPERTY(int dayCount READ dayCount NOTIFY daysChanged)
-    Q_PROPERTY(qint64 firstDay READ firstDay NOTIFY daysChanged)
-    Q_PROPERTY(qint64 lastDay READ lastDay NOTIFY daysChanged)
     Q_PROPERTY(qint64 selected READ selected NOTIFY selectedChanged)
     // Whether a day comes after or before the selected one in the course.
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY selectedChanged)
@@ -101,8 +99,6 @@ public:
 
     bool loaded() const { return !days_->empty(); }
     int dayCount() const { return int(days_->size()); }
-    qint64 firstDay() const { return days_->empty() ? 0 : days_->front().day; }
-    qint64 lastDay() const { return days_->empty() ? 0 : days_->back().day; }
     qint64 selected() const { return selected_; }
     bool hasNext() const { return neighbour(+1).has_value(); }
     bool hasPrevious() const { return neighbour(-1).has_value(); }

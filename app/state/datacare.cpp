@@ -2,10 +2,11 @@
 
 #include "core/exportfile.h"
 #include "state/learnerdata.h"
-#include "state/whenfinished.h"
+#include "async/whenfinished.h"
 #include "store/backups.h"
 #include "store/prefstore.h"
-#include "update/manifest.h"
+
+#include "buildinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +112,7 @@ Checked readExport(const QString& path)
 QString writeExport(const QString& path, const std::vector<std::pair<QString, QString>>& values)
 {
     exportfile::Exported file;
-    file.program = std::string(currentVersion);
+    file.program = QP_VERSION_TEXT;
     file.exported = QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
                         .toString(Qt::ISODate).toStdString();
     file.values.reserve(values.size());

@@ -3,11 +3,9 @@
 #include "state/learnerdata.h"
 
 #include <QDate>
-#include <QRandomGenerator>
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
 
 namespace quorvel {
 
@@ -136,19 +134,18 @@ void Learning::storeDeck()
         data_->setReviewDeck(deck_);
 }
 
-QVariantMap Learning::cardMap(const Card& card, const CardQuestion& where) const
+DueCard Learning::dueCard(const Card& card, const CardQuestion& where) const
 {
-    QVariantMap m;
-    m[QStringLiteral("kind")] = where.quiz ? QStringLiteral("quiz") : QStringLiteral("fill");
-    m[QStringLiteral("day")] = qint64(where.day->day);
-    m[QStringLiteral("dayTitle")] = qs(where.day->title);
-    m[QStringLiteral("index")] = int(where.index);
-    m[QStringLiteral("misses")] = card.misses;
+    DueCard c;
+    c.day = where.day->day;
+    c.dayTitle = qs(where.day->title);
+    c.index = int(where.index);
+    c.misses = card.misses;
     if (where.quiz)
-        m[QStringLiteral("quiz")] = QVariant::fromValue(QuizRef(course_, where.quiz));
+        c.quiz = QuizRef(course_, where.quiz);
     else
-        m[QStringLiteral("fill")] = QVariant::fromValue(FillRef(course_, where.fill));
-    return m;
+        c.fill = FillRef(course_, where.fill);
+    return c;
 }
 
 std::size_t Learning::leftToday() const
@@ -159,9 +156,9 @@ std::size_t Learning::leftToday() const
     return done >= allowed ? 0 : allowed - done;
 }
 
-QVariantList Learning::dueCards() const
+QList<DueCard> Learning::dueCards() const
 {
-    QVariantList out;
+    QList<DueCard> out;
     if (!course_)
         return out;
     // A card whose question is not in the course is passed over and not counted.
@@ -170,7 +167,7 @@ QVariantList Learning::dueCards() const
         if (std::size_t(out.size()) >= left)
             break;
         if (const auto where = findQuestion(*course_, card.id))
-            out.push_back(cardMap(card, *where));
+            out.push_back(dueCard(card, *where));
     }
     return out;
 }
@@ -196,7 +193,12 @@ QVariantList Learning::slippingCards() const
         const auto where = findQuestion(*course_, card.id);
         if (!where)
             continue;
-        QVariantMap m = cardMap(card, *where);
+        const DueCard due = dueCard(card, *where);
+        QVariantMap m{{QStringLiteral("kind"), due.isQuiz() ? QStringLiteral("quiz") : QStringLiteral("fill")},
+                      {QStringLiteral("day"), due.day},
+                      {QStringLiteral("dayTitle"), due.dayTitle},
+                      {QStringLiteral("index"), due.index},
+                      {QStringLiteral("misses"), due.misses}};
         m[QStringLiteral("question")] = qs(where->quiz ? where->quiz->q : where->fill->prompt);
         const std::size_t section = lessonSectionOf(*where);
         m[QStringLiteral("section")] = int(section);
@@ -223,34 +225,11 @@ QString Learning::nextDueText() const
         .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(toDate(*next), QStringLiteral("d MMMM")));
 }
 
-bool Learning::isInDeck(const QString& kind, qint64 day, int index) const
-{
-    const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
-    return id && deck_.find(*id);
-}
-
 bool Learning::keepsSlipping(const QString& kind, qint64 day, int index) const
 {
     const auto id = kind == QStringLiteral("quiz") ? quizCard(day, index) : fillCard(day, index);
     const Card* card = id ? deck_.find(*id) : nullptr;
     return card && card->keepsSlipping();
-}
-
-QVariantList Learning::shuffledOrder(int count, const QVariantList& previous)
-{
-    std::vector<int> order(std::size_t(std::max(count, 0)));
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<int> before = order;
-    if (previous.size() == qsizetype(order.size()))
-        for (std::size_t i = 0; i < before.size(); ++i)
-            before[i] = previous[qsizetype(i)].toInt();
-    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
-    if (order == before && order.size() > 1)
-        std::rotate(order.begin(), order.begin() + 1, order.end());
-    QVariantList out;
-    for (const int i : order)
-        out.push_back(i);
-    return out;
 }
 
 QString Learning::fillHint(const FillRef& fill, const QString& typed) const

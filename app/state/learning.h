@@ -26,6 +26,32 @@ namespace quorvel {
 
 class LearnerData;
 
+// A card to review: which question it asks, where that stands in the course, and how often it
+// was missed.
+class DueCard {
+    Q_GADGET
+    QML_VALUE_TYPE(dueCard)
+    Q_PROPERTY(bool isQuiz READ isQuiz CONSTANT)
+    Q_PROPERTY(qint64 day MEMBER day CONSTANT)
+    Q_PROPERTY(QString dayTitle MEMBER dayTitle CONSTANT)
+    // The index in the day's quiz or fill list.
+    Q_PROPERTY(int index MEMBER index CONSTANT)
+    Q_PROPERTY(int misses MEMBER misses CONSTANT)
+    // The question of a quiz card; a null view for a fill-in card.
+    Q_PROPERTY(quorvel::QuizRef quiz MEMBER quiz CONSTANT)
+    // The exercise of a fill-in card; a null view for a quiz card.
+    Q_PROPERTY(quorvel::FillRef fill MEMBER fill CONSTANT)
+public:
+    bool isQuiz() const { return quiz.record() != nullptr; }
+
+    qint64 day = 0;
+    QString dayTitle;
+    int index = -1;
+    int misses = 0;
+    QuizRef quiz;
+    FillRef fill;
+};
+
 class Learning : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +67,8 @@ class Learning : public QObject {
     Q_PROPERTY(int dailyLimit READ dailyLimit WRITE setDailyLimit NOTIFY deckChanged)
     // Consecutive local days with activity, ending today (or yesterday while today has none yet).
     Q_PROPERTY(int streak READ streak NOTIFY activityChanged)
+    // When the next card falls due, in words.
+    Q_PROPERTY(QString nextDueText READ nextDueText NOTIFY deckChanged)
 
 public:
     explicit Learning(QObject* parent = nullptr);
@@ -64,22 +92,14 @@ public:
     // Re-reads the clock, for a screen that is shown again (a new day may have begun).
     Q_INVOKABLE void refresh();
 
-    // The cards to review today, earliest due first, up to what is left of the limit: maps with
-    // kind ("quiz" or "fill"), day, dayTitle, index, and quiz (a QuizRef) or fill (a FillRef).
-    Q_INVOKABLE QVariantList dueCards() const;
+    // The cards to review today, earliest due first, up to what is left of the limit.
+    QList<DueCard> dueCards() const;
     // Lets another `dailyLimit` cards be reviewed today.
     Q_INVOKABLE void reviewMore();
     // The cards that keep slipping: maps with kind, day, dayTitle, index, question (its text),
     // misses and section (the lesson section that teaches it).
     Q_INVOKABLE QVariantList slippingCards() const;
-    // When the next card falls due, in words; empty when the deck is empty.
-    Q_INVOKABLE QString nextDueText() const;
-    Q_INVOKABLE bool isInDeck(const QString& kind, qint64 day, int index) const;
     Q_INVOKABLE bool keepsSlipping(const QString& kind, qint64 day, int index) const;
-
-    // A new order for the `count` options of a question: a random permutation of 0..count-1 that
-    // differs from `previous` (the course's order when empty) whenever count > 1.
-    static QVariantList shuffledOrder(int count, const QVariantList& previous);
 
     // "Almost: …" when the typed text is close to an accepted answer; empty otherwise.
     Q_INVOKABLE QString fillHint(const quorvel::FillRef& fill, const QString& typed) const;
@@ -100,9 +120,7 @@ public:
     int dailyLimit() const { return limit_; }
     void setDailyLimit(int limit);
     int streak() const;
-    const ReviewDeck& deck() const { return deck_; }
-    const ReviewLog& log() const { return log_; }
-    const ActivityDays& activity() const { return activity_; }
+    QString nextDueText() const;
 
 signals:
     void deckChanged();
@@ -114,7 +132,7 @@ private:
     std::optional<CardId> fillCard(qint64 day, int index) const;
     void storeDeck();
     std::size_t leftToday() const;
-    QVariantMap cardMap(const Card& card, const CardQuestion& where) const;
+    DueCard dueCard(const Card& card, const CardQuestion& where) const;
 
     Course course_;
     std::shared_ptr<LearnerData> data_;

@@ -2,10 +2,36 @@
 
 #include "state/appstate.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace quorvel {
+
+namespace {
+
+// A new order for the `count` options of a question: a random permutation of 0..count-1 that
+// differs from `previous` (the course's order when empty) whenever count > 1.
+QVariantList shuffledOrder(int count, const QVariantList& previous)
+{
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> before = order;
+    if (previous.size() == qsizetype(order.size()))
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = previous[qsizetype(i)].toInt();
+    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+    if (order == before && order.size() > 1)
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    QVariantList out;
+    for (const int i : order)
+        out.push_back(i);
+    return out;
+}
+
+} // namespace
 
 QuizAttempt::QuizAttempt(QObject* parent) : QObject(parent) {}
 
@@ -107,16 +133,17 @@ int QuizAttempt::answered() const
 int QuizAttempt::score() const
 {
     int right = 0;
-    for (std::size_t q = 0; q < picks_.size(); ++q) {
-        if (picks_[q] >= 0 && picks_[q] == day_.quizAnswer(q))
-            ++right;
-    }
+    for (std::size_t q = 0; q < picks_.size(); ++q)
+        right += isRight(int(q)) ? 1 : 0;
     return right;
 }
 
-int QuizAttempt::pickOf(int question) const
+bool QuizAttempt::isRight(int question) const
 {
-    return question >= 0 && std::size_t(question) < picks_.size() ? picks_[std::size_t(question)] : -1;
+    if (question < 0 || std::size_t(question) >= picks_.size())
+        return false;
+    const int pick = picks_[std::size_t(question)];
+    return pick >= 0 && pick == day_.quizAnswer(std::size_t(question));
 }
 
 void QuizAttempt::pick(int question, int option)
@@ -140,7 +167,7 @@ void QuizAttempt::retry()
     std::vector<QVariantList> orders;
     for (std::size_t q = 0; day && q < day->quiz.size(); ++q) {
         const QVariantList before = q < orders_.size() ? orders_[q] : QVariantList();
-        orders.push_back(Learning::shuffledOrder(int(day->quiz[q].options.size()), before));
+        orders.push_back(shuffledOrder(int(day->quiz[q].options.size()), before));
     }
     orders_ = std::move(orders);
     store();
@@ -161,11 +188,6 @@ void QuizAttempt::retryMissed()
         store();
         emit picksChanged();
     }
-}
-
-QVariantList QuizAttempt::orderOf(int question) const
-{
-    return question >= 0 && std::size_t(question) < orders_.size() ? orders_[std::size_t(question)] : QVariantList();
 }
 
 QVariantList QuizAttempt::orderList() const

@@ -45,8 +45,8 @@ public:
     // The number of questions whose picked option is the right one.
     int score() const;
     bool complete() const { return answered() == total(); }
-    // The option picked for question `question`, or -1.
-    Q_INVOKABLE int pickOf(int question) const;
+    // The option picked for question `question` is the right one.
+    Q_INVOKABLE bool isRight(int question) const;
 
     // Records the answer to `question`. A question is answered once; the pick that answers the
     // last open question hands the score to the state, once per complete pass.
@@ -58,8 +58,6 @@ public:
     // completes the pass again, which hands its score over once more.
     Q_INVOKABLE void retryMissed();
     QVariantList orderList() const;
-    // The order of question `question`'s options; empty for the course's order.
-    Q_INVOKABLE QVariantList orderOf(int question) const;
 
 signals:
     void appStateChanged();

@@ -19,14 +19,34 @@ void ReviewSession::setAppState(AppState* state)
     emit appStateChanged();
 }
 
-QVariantMap ReviewSession::current() const
+DueCard ReviewSession::current() const
 {
-    return finished() ? QVariantMap() : cards_[position_].toMap();
+    return finished() ? DueCard() : cards_[position_];
+}
+
+bool ReviewSession::slipping() const
+{
+    if (finished() || !appState_)
+        return false;
+    const DueCard& card = cards_[position_];
+    return appState_->learning()->keepsSlipping(card.isQuiz() ? QStringLiteral("quiz") : QStringLiteral("fill"),
+                                                card.day, card.index);
 }
 
 bool ReviewSession::moreDue() const
 {
     return finished() && appState_ && appState_->learning()->dueTotal() > 0;
+}
+
+QString ReviewSession::finishText() const
+{
+    if (!finished() || !appState_)
+        return {};
+    if (!moreDue())
+        return appState_->learning()->nextDueText();
+    const int more = appState_->learning()->dueTotal();
+    return more == 1 ? tr("1 more card is due today, beyond your daily limit.")
+                     : tr("%1 more cards are due today, beyond your daily limit.").arg(more);
 }
 
 void ReviewSession::start()
@@ -49,18 +69,18 @@ void ReviewSession::clearShown()
 {
     picked_ = -1;
     answered_ = false;
+    answeredRight_ = false;
 }
 
 void ReviewSession::record(bool right)
 {
-    const QVariantMap card = current();
-    const qint64 day = card.value(QStringLiteral("day")).toLongLong();
-    const int index = card.value(QStringLiteral("index")).toInt();
-    if (card.value(QStringLiteral("kind")).toString() == QStringLiteral("quiz"))
-        appState_->learning()->answerQuiz(day, index, right);
+    const DueCard& card = cards_[position_];
+    if (card.isQuiz())
+        appState_->learning()->answerQuiz(card.day, card.index, right);
     else
-        appState_->learning()->checkFill(day, index, right);
+        appState_->learning()->checkFill(card.day, card.index, right);
     answered_ = true;
+    answeredRight_ = right;
     right_ += right ? 1 : 0;
 }
 
@@ -68,7 +88,7 @@ void ReviewSession::pick(int option)
 {
     if (finished() || answered_ || option < 0 || !appState_)
         return;
-    const auto quiz = current().value(QStringLiteral("quiz")).value<QuizRef>();
+    const QuizRef quiz = cards_[position_].quiz;
     if (!quiz.record())
         return;
     picked_ = option;
@@ -80,7 +100,9 @@ bool ReviewSession::check(const QString& typed)
 {
     if (finished() || !appState_)
         return false;
-    const auto fill = current().value(QStringLiteral("fill")).value<FillRef>();
+    const FillRef fill = cards_[position_].fill;
+    if (!fill.record())
+        return false;
     const bool right = fill.check(typed);
     // Checking an empty field is no attempt at the question.
     if (!answered_ && !typed.trimmed().isEmpty()) {

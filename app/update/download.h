@@ -1,14 +1,20 @@
 #pragma once
 // Downloading the update package into a file, streamed: memory use does not grow with its size.
+//
+// One GET over HTTP/1.1 on a socket of its own, read on the thread of the download: the body goes
+// from the socket's decrypted bytes straight into the file, with no network thread and no hand-over
+// between threads (a general client's, measured on loopback, took twice the processor time
+// of curl for the same package; see bench/update).
+#include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+#include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSslSocket;
 
 namespace quorvel {
 
@@ -29,10 +35,12 @@ public:
     explicit PackageDownload(QObject* parent = nullptr);
     ~PackageDownload() override;
 
-    // GETs `url` with a client of its own (no connection timeout) and writes a 200 body to
-    // `filePath`, replacing its content. Emits progress() per chunk and finished() once. A
-    // redirect is followed only to the same scheme and host; a body longer than limit() is
-    // abandoned as soon as that is known.
+    // GETs `url` (https, or http) on a connection of its own (no connection timeout; TLS with
+    // the default configuration, so the peer is verified) and writes a 200 body to `filePath`,
+    // replacing its content. Emits progress() per chunk and finished() once. A redirect (301,
+    // 302, 303, 307, 308) is followed only to the same scheme and host, at most kMaxRedirects
+    // times; a body longer than limit() is abandoned as soon as that is known. Bodies with a
+    // length, chunked bodies and bodies that end with the connection are read.
     void start(const QUrl& url, const QString& filePath);
 
     qint64 limit() const { return limit_; }
@@ -43,10 +51,13 @@ public:
     QString message() const { return message_; }
     qint64 received() const { return received_; }
 
-    // How much of the body the client may hold before the file catches up (also the largest
-    // block written at once). Larger values measured no faster on loopback, took more processor
-    // time and hold more memory.
+    // How much of the body the socket may hold before the file catches up (also the largest
+    // block written at once).
     static constexpr qint64 kReadBufferSize = 256 << 10;
+    // Redirects followed at most; past them the download fails.
+    static constexpr int kMaxRedirects = 10;
+    // A response head (status line and headers) or chunk-size line longer than this is refused.
+    static constexpr qsizetype kMaxHeadBytes = 64 << 10;
     // The limit when the manifest announces no size; far above any package.
     static constexpr qint64 kDefaultLimit = qint64(1) << 30;
     // Allowed beyond an announced size.
@@ -58,13 +69,34 @@ signals:
     void finished();
 
 private:
-    void onReadyRead();
-    void onFinished();
-    void finish(Outcome outcome, QString message = {});
-    bool write(const QByteArray& block);
+    enum class Phase { head, body, chunkSize, chunkData, chunkEnd, trailer };
 
-    QNetworkAccessManager* client_ = nullptr;
-    QNetworkReply* reply_ = nullptr;
+    void connectTo(const QUrl& url);
+    void onReadyRead();
+    void onClosed();
+    // Takes `n` bytes from the socket; false once finished.
+    bool take(const char* data, qint64 n);
+    bool takeHead(const char*& data, qint64& n);
+    bool takeHeadLine(const QByteArray& line);
+    bool headDone();
+    bool takeBody(const char* data, qint64 n);
+    bool takeLine(const char*& data, qint64& n, QByteArray& line);
+    void succeed();
+    void finish(Outcome outcome, QString message = {});
+    bool write(const char* data, qint64 n);
+    void dropSocket();
+
+    QSslSocket* socket_ = nullptr;
+    QUrl url_;
+    QUrl origin_;
+    int redirects_ = 0;
+    Phase phase_ = Phase::head;
+    QByteArray line_;          // the unfinished line of a head or chunk size
+    qsizetype headBytes_ = 0;  // of the current head
+    QByteArray location_;
+    qint64 remaining_ = -1;    // of the body with a length, or of the current chunk
+    bool chunked_ = false;
+    std::vector<char> buffer_;
     QFile file_;
     Outcome outcome_ = Outcome::NetworkError;
     int status_ = 0;

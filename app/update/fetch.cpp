@@ -2,7 +2,8 @@
 
 #include "update/signature.h"
 
-#include <QFutureWatcher>
+#include "async/whenfinished.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,11 +36,6 @@ CheckResult checkBody(const QByteArray& body)
     return result;
 }
 
-std::optional<UpdateInfo> offerFromBody(const QByteArray& body)
-{
-    return checkBody(body).offer;
-}
-
 CheckResult checkSignedBody(const QByteArray& body, const QByteArray& signature, const QByteArray& publicKey)
 {
     try {
@@ -49,12 +45,6 @@ CheckResult checkSignedBody(const QByteArray& body, const QByteArray& signature,
         return {};
     }
     return checkBody(body);
-}
-
-std::optional<UpdateInfo> offerFromSignedBody(const QByteArray& body, const QByteArray& signature,
-                                              const QByteArray& publicKey)
-{
-    return checkSignedBody(body, signature, publicKey).offer;
 }
 
 namespace {
@@ -109,12 +99,6 @@ void getSmall(QNetworkAccessManager* client, const QUrl& url, qint64 limit, std:
 
 } // namespace
 
-void fetchUpdate(const ManifestSource& source, QObject* context, std::function<void(std::optional<UpdateInfo>)> done,
-                 std::chrono::milliseconds connectTimeout)
-{
-    checkForUpdate(source, context, [done = std::move(done)](CheckResult r) { done(std::move(r.offer)); }, connectTimeout);
-}
-
 void checkForUpdate(const ManifestSource& source, QObject* context, std::function<void(CheckResult)> done,
                     std::chrono::milliseconds connectTimeout)
 {
@@ -131,17 +115,12 @@ void checkForUpdate(const ManifestSource& source, QObject* context, std::functio
             return;
         }
         // Decoding and checking take the worker thread; the answer comes back on the context's.
-        auto* watcher = new QFutureWatcher<CheckResult>(guard.data());
-        QObject::connect(watcher, &QFutureWatcher<CheckResult>::finished, guard.data(),
-                         [watcher, done = std::move(done)] {
-                             auto result = watcher->result();
-                             watcher->deleteLater();
-                             done(std::move(result));
-                         });
-        watcher->setFuture(QtConcurrent::run([body = std::move(body), signature = std::move(signature),
-                                              publicKey = std::move(publicKey)] {
-            return checkSignedBody(body, signature, publicKey);
-        }));
+        whenFinished(guard.data(),
+                     QtConcurrent::run([body = std::move(body), signature = std::move(signature),
+                                        publicKey = std::move(publicKey)] {
+                         return checkSignedBody(body, signature, publicKey);
+                     }),
+                     std::move(done));
     };
 
     const QByteArray publicKey = source.publicKey;

@@ -30,23 +30,6 @@ struct ManifestSource {
     QByteArray publicKey;
 };
 
-// Fetches the manifest with GET requests of its own client and calls `done` once, on the thread
-// of `context`, with the manifest when it is valid and names a newer version than
-// currentVersion, otherwise with nothing. Every failure (no connection, connection timeout, TLS
-// failure, a status other than 200, an interrupted body, a body over kMaxManifestBytes, a
-// missing or wrong signature when a key is set, malformed UTF-8 or JSON, a rejected manifest, a
-// version that does not fit) gives nothing. The body is decoded and checked on a worker thread.
-// The client and any connection it holds are closed before `done` runs. When `context` is
-// destroyed first, the request is abandoned and `done` never runs.
-//
-// The connection timeout covers name resolution, the TCP connection and, for HTTPS, the TLS
-// handshake: it stops once the request has been written to an established connection (or the
-// handshake finished, or the first response data arrived). Once connected the response and its
-// body are awaited without limit.
-void fetchUpdate(const ManifestSource& source, QObject* context,
-                 std::function<void(std::optional<UpdateInfo>)> done,
-                 std::chrono::milliseconds connectTimeout = kManifestConnectTimeout);
-
 // What a check found: the offer of a newer version, or whether the server answered with a
 // valid (and, with a key, signed) manifest at all, which tells "no newer version" apart from a
 // failed check.
@@ -55,19 +38,28 @@ struct CheckResult {
     bool answered = false;
 };
 
-// fetchUpdate() for a check that the learner asked for, which reports a failure as such.
+// Fetches the manifest with GET requests of its own client and calls `done` once, on the thread
+// of `context`, with the offer when the manifest is valid and names a newer version than
+// currentVersion. Every failure (no connection, connection timeout, TLS failure, a status other
+// than 200, an interrupted body, a body over kMaxManifestBytes, a missing or wrong signature
+// when a key is set, malformed UTF-8 or JSON, a rejected manifest, a version that does not fit)
+// gives neither an offer nor `answered`. The body is decoded and checked on a worker thread.
+// The client and any connection it holds are closed before `done` runs. When `context` is
+// destroyed first, the request is abandoned and `done` never runs.
+//
+// The connection timeout covers name resolution, the TCP connection and, for HTTPS, the TLS
+// handshake: it stops once the request has been written to an established connection (or the
+// handshake finished, or the first response data arrived). Once connected the response and its
+// body are awaited without limit.
 void checkForUpdate(const ManifestSource& source, QObject* context, std::function<void(CheckResult)> done,
                     std::chrono::milliseconds connectTimeout = kManifestConnectTimeout);
 
-// The manifest body turned into an offer: at most kMaxManifestBytes, strict UTF-8, JSON, the
-// manifest rules, newer than currentVersion. Linear in the body's size; never throws.
-std::optional<UpdateInfo> offerFromBody(const QByteArray& body);
-// The same rules, telling a valid manifest of no newer version apart from a rejected body.
+// The manifest body checked: at most kMaxManifestBytes, strict UTF-8, JSON, the manifest rules
+// (then `answered`), newer than currentVersion (then also the offer). Linear in the body's size;
+// never throws.
 CheckResult checkBody(const QByteArray& body);
 
-// As offerFromBody, after checking `signature` against `publicKey` when a key is given.
-std::optional<UpdateInfo> offerFromSignedBody(const QByteArray& body, const QByteArray& signature,
-                                              const QByteArray& publicKey);
+// As checkBody, after checking `signature` against `publicKey` when a key is given.
 CheckResult checkSignedBody(const QByteArray& body, const QByteArray& signature, const QByteArray& publicKey);
 
 } // namespace quorvel

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 class QObject;
 
@@ -52,8 +51,5 @@ public:
     // Starts the install script without waiting for it; returns once it has started.
     virtual StepResult launch(const InstallLaunch& launch) = 0;
 };
-
-// The installer of the platform this program was built for.
-std::unique_ptr<Installer> makePlatformInstaller();
 
 } // namespace quorvel

@@ -160,13 +160,13 @@ std::optional<VersionTuple> parseVersion(std::string_view text)
     return v;
 }
 
-bool isNewer(std::string_view version)
+bool isNewer(std::string_view version, std::string_view current)
 {
     const auto given = parseVersion(version);
-    const auto current = parseVersion(currentVersion);
-    if (!given || !current)
+    const auto ours = parseVersion(current);
+    if (!given || !ours)
         return false;
-    return *given > *current;  // lexicographic: major, minor, patch, build
+    return *given > *ours;  // lexicographic: major, minor, patch, build
 }
 
 std::string_view withoutBuild(std::string_view version)

@@ -2,6 +2,8 @@
 // The update manifest, the version grammar and the comparison with the built-in version.
 #include "core/json.h"
 
+#include "buildinfo.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,9 +12,9 @@
 
 namespace quorvel {
 
-// The version of this build (major.minor.patch+build). The host's version block repeats it,
-// and tools/release reads it from the build folder, where the build records it.
-inline constexpr std::string_view currentVersion = "1.0.1+2";
+// The version of this build (major.minor.patch+build), from the file VERSION at the top of the
+// source tree (cmake/version.cmake).
+inline constexpr std::string_view currentVersion = QP_VERSION_TEXT;
 
 // Longer version texts are not read at all: no real version comes near this length.
 inline constexpr std::size_t kMaxVersionLength = 256;
@@ -27,9 +29,9 @@ using VersionTuple = std::array<std::int64_t, 4>;
 // with no recursion.
 std::optional<VersionTuple> parseVersion(std::string_view text);
 
-// True when `version` is strictly newer than currentVersion; false when either does not parse.
+// True when `version` is strictly newer than `current`; false when either does not parse.
 // Throws like parseVersion.
-bool isNewer(std::string_view version);
+bool isNewer(std::string_view version, std::string_view current = currentVersion);
 
 // The text up to the first plus sign: "1.2.0+7" gives "1.2.0". The dialog shows versions so.
 std::string_view withoutBuild(std::string_view version);

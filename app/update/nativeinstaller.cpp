@@ -2,32 +2,16 @@
 
 #include "update/unpack.h"
 
+#include "async/whenfinished.h"
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
 namespace quorvel {
-
-namespace {
-
-// Runs `work` on the global thread pool and hands its result to `done` on `context`'s thread.
-template <typename Work>
-void runOffThread(Work work, QObject* context, StepCallback done)
-{
-    auto* watcher = new QFutureWatcher<StepResult>(context);
-    QObject::connect(watcher, &QFutureWatcher<StepResult>::finished, context, [watcher, done = std::move(done)] {
-        const StepResult result = watcher->result();
-        watcher->deleteLater();
-        done(result);
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
-}
-
-} // namespace
 
 StepResult NativeInstaller::sha256Now(const QString& file)
 {
@@ -49,17 +33,16 @@ StepResult NativeInstaller::sha256Now(const QString& file)
 
 void NativeInstaller::sha256(const QString& file, QObject* context, StepCallback done)
 {
-    runOffThread([file] { return sha256Now(file); }, context, std::move(done));
+    whenFinished(context, QtConcurrent::run([file] { return sha256Now(file); }), std::move(done));
 }
 
 void NativeInstaller::unpack(const QString& archive, const QString& folder, QObject* context, StepCallback done)
 {
-    runOffThread(
-        [archive, folder] {
-            const QString error = unpackZip(archive, folder);
-            return error.isEmpty() ? StepResult::success() : StepResult::failure(error);
-        },
-        context, std::move(done));
+    whenFinished(context, QtConcurrent::run([archive, folder] {
+                     const QString error = unpackZip(archive, folder);
+                     return error.isEmpty() ? StepResult::success() : StepResult::failure(error);
+                 }),
+                 std::move(done));
 }
 
 QString NativeInstaller::scriptName() const

@@ -33,15 +33,15 @@ QString libraryError(archive* a)
 {
     const QString detail = fromArchiveText(archive_error_string(a));
     if (detail.isEmpty())
-        return QCoreApplication::translate("quorvel::UpdateSession", "The update package could not be unpacked.");
-    return QCoreApplication::translate("quorvel::UpdateSession", "The update package could not be unpacked: %1")
+        return QCoreApplication::translate("quorvel::UpdateAttempt", "The update package could not be unpacked.");
+    return QCoreApplication::translate("quorvel::UpdateAttempt", "The update package could not be unpacked: %1")
         .arg(detail);
 }
 
 QString refused(const std::string& name)
 {
     return QCoreApplication::translate(
-            "quorvel::UpdateSession", "The update package was not unpacked: its entry \"%1\" would leave the app's folder.")
+            "quorvel::UpdateAttempt", "The update package was not unpacked: its entry \"%1\" would leave the app's folder.")
         .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
@@ -64,13 +64,13 @@ const char* pathnameOf(archive_entry* e)
 QString tooManyEntries(qint64 limit)
 {
     return QCoreApplication::translate(
-            "quorvel::UpdateSession", "The update package holds more than %1 entries, so it was not unpacked.").arg(limit);
+            "quorvel::UpdateAttempt", "The update package holds more than %1 entries, so it was not unpacked.").arg(limit);
 }
 
 QString tooLarge(qint64 limit)
 {
     return QCoreApplication::translate(
-            "quorvel::UpdateSession", "The update package unpacks to more than %1 bytes, so it was not unpacked.").arg(limit);
+            "quorvel::UpdateAttempt", "The update package unpacks to more than %1 bytes, so it was not unpacked.").arg(limit);
 }
 
 // Copies one entry's content, adding it to `written`; stops once that passes `limit`.
@@ -96,7 +96,7 @@ QString copyData(archive* in, archive* out, qint64& written, qint64 limit)
 QString notAFile(const std::string& name)
 {
     return QCoreApplication::translate(
-            "quorvel::UpdateSession", "The update package was not unpacked: its entry \"%1\" is not a file, folder or link.")
+            "quorvel::UpdateAttempt", "The update package was not unpacked: its entry \"%1\" is not a file, folder or link.")
         .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
@@ -206,7 +206,7 @@ QString unpackInto(const QString& archivePath, const QString& folder, const Unpa
     qint64 written = 0;
     if (!QDir().mkpath(folder))
         return QCoreApplication::translate(
-                "quorvel::UpdateSession", "The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
+                "quorvel::UpdateAttempt", "The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
     // Writing through links is refused below; the folder's own path is resolved first so that a
     // link among its parents does not count.
     const std::string root = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';

@@ -287,7 +287,7 @@ QString installFailedMessage(const QString& reason)
     if (r.isEmpty())
         r = QStringLiteral("the new files could not be copied");
     return QCoreApplication::translate(
-            "quorvel::UpdateSession", "The update could not be installed: %1. Your version is unchanged.").arg(r);
+            "quorvel::UpdateAttempt", "The update could not be installed: %1. Your version is unchanged.").arg(r);
 }
 
 QString privateWorkRoot()

@@ -1,21 +1,25 @@
-// The package download streams to disk: a 200 MB package from a loopback server, against the
-// kernel copying the same file on the same disk (std::filesystem::copy_file), and against a
-// read/write loop by hand for reference. Every side starts from a source in the page cache and
-// writes a fresh file in the same folder; the previous copy is removed and the disk synced
-// outside the timed part, so no side pays for another's truncation or writeback.
+// The package download streams to disk: a 200 MB package from a loopback HTTPS server, against
+// curl fetching the same file from the same server in the same run (the reference: the best
+// HTTPS client at hand), and against the kernel copying the same file on the same disk
+// (std::filesystem::copy_file) for a floor without any network or TLS. Every side starts from a
+// source in the page cache and writes a fresh file in the same folder; the previous copy is
+// removed and the disk synced outside the timed part, so no side pays for another's truncation
+// or writeback.
+//
+// The server (OpenSSL on a thread of its own, HTTP/1.1, TLS 1.3 with the cipher both clients
+// prefer) reads the package in 1 MiB blocks and writes them whole; it takes no memory or
+// event-loop time from the client being measured. curl runs as its own process and writes its
+// file with -o; its start (a few milliseconds) is timed with it.
 //
 // Each side runs kRepetitions times (taking turns with --benchmark_enable_random_interleaving,
 // which is on unless told otherwise). The verdict compares the medians: download bytes/s divided
-// by kernel-copy bytes/s must reach kMinRatio, and the download must not raise the process's
-// peak resident memory by more than kMaxGrowthMb, which would mean the package is held in memory.
+// by curl's bytes/s must reach kMinRatio, and the download must not raise the process's peak
+// resident memory by more than kMaxGrowthMb, which would mean the package is held in memory.
 // The program exits non-zero when either fails or a download fails.
 //
-// The download keeps two cores busy (the client's network thread, the event loop writing the
-// file, and the server between them) where the kernel copy needs one: run it on an otherwise idle
-// machine, or the ratio measures the other load.
-//
-// For reference it also times two downloads without an HTTP client (see downloadDirectly): the
-// ratio the program reaches is best read against theirs.
+// The download keeps two cores busy (the client's network thread and the event loop writing the
+// file), and the server a third: run it on an otherwise idle machine, or the ratio measures the
+// other load.
 //
 // QP_BENCH_PACKAGE_MB sets another package size.
 #include "update/download.h"
@@ -25,14 +29,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +50,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <random>
 #include <string>
@@ -64,9 +73,31 @@ struct Fixture {
     QTemporaryDir dir;
     QString package;
     qint64 size = 0;
+    // A certificate for 127.0.0.1 made with the openssl command: trusted by this process's
+    // default TLS configuration, and handed to curl with --cacert.
+    QString certFile;
+    QString keyFile;
+    bool certified = false;
 
     Fixture()
     {
+        certFile = dir.filePath(QStringLiteral("cert.pem"));
+        keyFile = dir.filePath(QStringLiteral("key.pem"));
+        certified = QProcess::execute(QStringLiteral("openssl"),
+                                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                                       QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certFile,
+                                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                                       QStringLiteral("subjectAltName=IP:127.0.0.1")})
+                    == 0;
+        if (certified) {
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.addCaCertificates(certFile);
+            QSslConfiguration::setDefaultConfiguration(config);
+        }
+
         const char* mb = std::getenv("QP_BENCH_PACKAGE_MB");
         size = static_cast<qint64>(mb ? std::atoi(mb) : 200) << 20;
         package = dir.filePath(QStringLiteral("package.zip"));
@@ -89,12 +120,17 @@ Fixture& fixture()
     return f;
 }
 
-// Serves the package to every connection with sendfile, on a thread of its own, so the server
-// takes no memory or event-loop time from the client being measured.
+// Serves the package over HTTPS to every connection, one at a time, on a thread of its own:
+// OpenSSL directly, the file read in 1 MiB blocks and each block written whole.
 class PackageServer {
 public:
-    explicit PackageServer(const QString& file) : path_(QFile::encodeName(file).toStdString())
+    PackageServer(const QString& file, const QString& certFile, const QString& keyFile)
+        : path_(QFile::encodeName(file).toStdString())
     {
+        context_ = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
+        ok_ = SSL_CTX_use_certificate_file(context_, QFile::encodeName(certFile).constData(), SSL_FILETYPE_PEM) == 1
+              && SSL_CTX_use_PrivateKey_file(context_, QFile::encodeName(keyFile).constData(), SSL_FILETYPE_PEM) == 1;
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -112,43 +148,77 @@ public:
         ::shutdown(listener_, SHUT_RDWR);
         ::close(listener_);
         thread_.join();
+        SSL_CTX_free(context_);
     }
-    int port() const { return port_; }
+    bool ok() const { return ok_; }
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/update.zip").arg(port_)); }
+    // The protocol and cipher of every connection so far, "TLSv1.3 TLS_AES_256_GCM_SHA384".
+    std::set<std::string> sessions() const
+    {
+        std::lock_guard lock(mutex_);
+        return sessions_;
+    }
 
 private:
     void run()
     {
+        std::vector<char> block(1 << 20);
         while (!stop_) {
             const int client = ::accept(listener_, nullptr, nullptr);
             if (client < 0)
                 return;
-            char request[4096];
-            std::string seen;
-            while (seen.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = ::recv(client, request, sizeof request, 0);
-                if (n <= 0)
-                    break;
-                seen.append(request, static_cast<std::size_t>(n));
+            SSL* ssl = SSL_new(context_);
+            SSL_set_fd(ssl, client);
+            if (SSL_accept(ssl) == 1) {
+                {
+                    std::lock_guard lock(mutex_);
+                    sessions_.insert(std::string(SSL_get_version(ssl)) + ' ' + SSL_get_cipher_name(ssl));
+                }
+                serve(ssl, block);
+                SSL_shutdown(ssl);
             }
-            const int fd = ::open(path_.c_str(), O_RDONLY);
-            const off_t size = ::lseek(fd, 0, SEEK_END);
-            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size)
-                                     + "\r\nContent-Type: application/zip\r\nConnection: close\r\n\r\n";
-            ::send(client, head.data(), head.size(), 0);
-            off_t offset = 0;
-            while (offset < size && ::sendfile(client, fd, &offset, static_cast<std::size_t>(size - offset)) > 0) {
-            }
-            ::close(fd);
+            SSL_free(ssl);
             ::close(client);
         }
     }
 
+    void serve(SSL* ssl, std::vector<char>& block)
+    {
+        std::string seen;
+        while (seen.find("\r\n\r\n") == std::string::npos && seen.size() < 65536) {
+            const int n = SSL_read(ssl, block.data(), 4096);
+            if (n <= 0)
+                return;
+            seen.append(block.data(), static_cast<std::size_t>(n));
+        }
+        const int fd = ::open(path_.c_str(), O_RDONLY);
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size)
+                                 + "\r\nContent-Type: application/zip\r\nConnection: close\r\n\r\n";
+        if (SSL_write(ssl, head.data(), static_cast<int>(head.size())) > 0) {
+            for (off_t offset = 0; offset < size;) {
+                const ssize_t n = ::pread(fd, block.data(), block.size(), offset);
+                if (n <= 0 || SSL_write(ssl, block.data(), static_cast<int>(n)) != n)
+                    break;
+                offset += n;
+            }
+        }
+        ::close(fd);
+    }
+
     std::string path_;
+    SSL_CTX* context_ = nullptr;
+    bool ok_ = false;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+    mutable std::mutex mutex_;
+    std::set<std::string> sessions_;
 };
+
+// The sessions the server saw, over all sides.
+std::set<std::string> g_sessions;
 
 // Removes what the previous iteration wrote and writes back anything still dirty, outside the
 // timed part: every side then writes a new file onto a quiet disk.
@@ -167,9 +237,13 @@ double g_rssAfterDownloads = -1;
 void BM_DownloadPackage(benchmark::State& state)
 {
     Fixture& f = fixture();
-    PackageServer server(f.package);
+    PackageServer server(f.package, f.certFile, f.keyFile);
+    if (!f.certified || !server.ok()) {
+        state.SkipWithError("no test certificate (is the openssl command installed?)");
+        return;
+    }
     const QString target = f.dir.filePath(QStringLiteral("update.zip"));
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/update.zip").arg(server.port()));
+    const QUrl url = server.url();
     const double before = peakRssMb();
     if (g_rssBeforeDownloads < 0)
         g_rssBeforeDownloads = before;
@@ -182,10 +256,12 @@ void BM_DownloadPackage(benchmark::State& state)
         loop.exec();
         if (download.outcome() != quorvel::PackageDownload::Outcome::Done || download.received() != f.size
             || QFileInfo(target).size() != f.size) {
-            state.SkipWithError("download failed");
+            state.SkipWithError(("download failed: " + download.message().toStdString()).c_str());
             return;
         }
     }
+    const auto seen = server.sessions();
+    g_sessions.insert(seen.begin(), seen.end());
     const double after = peakRssMb();
     g_rssAfterDownloads = after;
     state.SetBytesProcessed(state.iterations() * f.size);
@@ -197,101 +273,34 @@ void BM_DownloadPackage(benchmark::State& state)
         state.SkipWithError("peak memory grew with the package size");
 }
 
-// The same bytes through a user-space read/write loop, as a copy by hand does.
-void BM_CopyLocally(benchmark::State& state)
+// The same file from the same server, fetched by curl into a fresh file.
+void BM_Curl(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const QString target = f.dir.filePath(QStringLiteral("copy.zip"));
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        freshTarget(state, target);
-        QFile in(f.package);
-        QFile out(target);
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        for (qint64 n; (n = in.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0;)
-            out.write(buffer.data(), n);
-        out.close();
+    PackageServer server(f.package, f.certFile, f.keyFile);
+    if (!f.certified || !server.ok()) {
+        state.SkipWithError("no test certificate (is the openssl command installed?)");
+        return;
     }
-    state.SetBytesProcessed(state.iterations() * f.size);
-    QFile::remove(target);
-}
-
-// A plain GET on a blocking socket, the response head read and dropped, the body streamed to the
-// file: over a loopback socket, the fastest any program that receives the package can be. Where
-// the package is copied through a buffer, this takes one thread and one copy into user space and
-// one out of it; with `splice` set, the socket's pages go through a pipe into the file and the
-// program copies nothing. No HTTP client can splice a TLS download, which the program's is.
-void downloadDirectly(benchmark::State& state, bool splice)
-{
-    Fixture& f = fixture();
-    PackageServer server(f.package);
-    const QString target = f.dir.filePath(QStringLiteral("direct.zip"));
-    const QByteArray targetPath = QFile::encodeName(target);
-    std::vector<char> buffer(std::size_t(quorvel::PackageDownload::kReadBufferSize));
+    const QString target = f.dir.filePath(QStringLiteral("curl.zip"));
+    const QStringList args{QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--fail"),
+                           QStringLiteral("--cacert"), f.certFile, QStringLiteral("--output"), target,
+                           server.url().toString()};
     for (auto _ : state) {
         freshTarget(state, target);
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-        const std::string request = "GET /update.zip HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (::connect(socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-            || ::send(socket, request.data(), request.size(), 0) != ssize_t(request.size())) {
-            ::close(socket);
-            state.SkipWithError("no connection");
-            return;
-        }
-        // The head, a byte at a time, so that no byte of the body is read with it.
-        std::string head;
-        char c;
-        while (head.size() < 4096 && !head.ends_with("\r\n\r\n") && ::recv(socket, &c, 1, 0) == 1)
-            head += c;
-        const int file = ::open(targetPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        qint64 received = 0;
-        if (splice) {
-            int pipe[2];
-            if (::pipe(pipe) == 0) {
-                ::fcntl(pipe[1], F_SETPIPE_SZ, 1 << 20);
-                for (ssize_t n; (n = ::splice(socket, nullptr, pipe[1], nullptr, 1 << 20, SPLICE_F_MOVE)) > 0;) {
-                    for (ssize_t left = n; left > 0;) {
-                        const ssize_t m = ::splice(pipe[0], nullptr, file, nullptr, std::size_t(left), SPLICE_F_MOVE);
-                        if (m <= 0)
-                            break;
-                        left -= m;
-                        received += m;
-                    }
-                }
-                ::close(pipe[0]);
-                ::close(pipe[1]);
-            }
-        } else {
-            for (ssize_t n; (n = ::read(socket, buffer.data(), buffer.size())) > 0;) {
-                if (::write(file, buffer.data(), std::size_t(n)) != n)
-                    break;
-                received += n;
-            }
-        }
-        ::close(file);
-        ::close(socket);
-        if (received != f.size) {
-            state.SkipWithError("the direct download came short");
+        QProcess curl;
+        curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        curl.start(QStringLiteral("curl"), args);
+        if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0
+            || QFileInfo(target).size() != f.size) {
+            state.SkipWithError("curl failed (is it installed?)");
             return;
         }
     }
+    const auto seen = server.sessions();
+    g_sessions.insert(seen.begin(), seen.end());
     state.SetBytesProcessed(state.iterations() * f.size);
     QFile::remove(target);
-}
-
-void BM_DirectReadWrite(benchmark::State& state)
-{
-    downloadDirectly(state, false);
-}
-
-void BM_DirectSplice(benchmark::State& state)
-{
-    downloadDirectly(state, true);
 }
 
 // The same bytes through the kernel's own file copy.
@@ -310,13 +319,11 @@ void BM_CopyFileSystem(benchmark::State& state)
 }
 
 constexpr int kRepetitions = 5;
-constexpr double kMinRatio = 0.8;
+constexpr double kMinRatio = 0.95;
 
 BENCHMARK(BM_DownloadPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
-BENCHMARK(BM_CopyLocally)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
+BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
 BENCHMARK(BM_CopyFileSystem)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
-BENCHMARK(BM_DirectReadWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
-BENCHMARK(BM_DirectSplice)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(kRepetitions)->UseRealTime();
 
 // Prints as the console reporter does and keeps each repetition's throughput and any error.
 class Collector : public benchmark::ConsoleReporter {
@@ -385,26 +392,27 @@ int main(int argc, char** argv)
         ok = false;
     }
     const std::optional<double> download = collector.median("BM_DownloadPackage");
+    const std::optional<double> curl = collector.median("BM_Curl");
     const std::optional<double> copy = collector.median("BM_CopyFileSystem");
-    if (download && copy) {
-        const double ratio = *download / *copy;
-        std::printf("download / kernel copy: %.3f (download %.0f MB/s, kernel copy %.0f MB/s, medians of %d; "
-                    "at least %.2f required)\n",
-                    ratio, *download / (1 << 20), *copy / (1 << 20), kRepetitions, kMinRatio);
+    if (download && curl) {
+        const double ratio = *download / *curl;
+        std::printf("download / curl: %.3f (download %.0f MB/s, curl %.0f MB/s, medians of %d; at least %.2f required)\n",
+                    ratio, *download / (1 << 20), *curl / (1 << 20), kRepetitions, kMinRatio);
         if (ratio < kMinRatio) {
-            std::printf("FAILED download throughput under %.2f of the kernel copy\n", kMinRatio);
+            std::printf("FAILED download throughput under %.2f of curl's\n", kMinRatio);
             ok = false;
         }
     } else {
-        std::printf("download / kernel copy: not measured (both benchmarks must run)\n");
+        std::printf("download / curl: not measured (both benchmarks must run)\n");
     }
-    // Where the download stands against what receiving over a socket can reach here at all.
-    for (const auto& [family, what] : {std::pair{"BM_DirectReadWrite", "one thread reading the socket and writing the file"},
-                                       std::pair{"BM_DirectSplice", "the socket spliced into the file, no copy by the program"}}) {
-        const std::optional<double> direct = collector.median(family);
-        if (direct && copy)
-            std::printf("for reference, %s / kernel copy: %.3f\n", what, *direct / *copy);
-    }
+    // Where both stand against a copy without network or TLS.
+    if (download && copy)
+        std::printf("for reference, download / kernel copy: %.3f (kernel copy %.0f MB/s)\n", *download / *copy,
+                    *copy / (1 << 20));
+    if (curl && copy)
+        std::printf("for reference, curl / kernel copy: %.3f\n", *curl / *copy);
+    for (const std::string& session : g_sessions)
+        std::printf("server session: %s\n", session.c_str());
     if (g_rssBeforeDownloads >= 0 && g_rssAfterDownloads >= 0) {
         const double growth = g_rssAfterDownloads - g_rssBeforeDownloads;
         std::printf("peak memory over the downloads: %.1f MB -> %.1f MB (growth %.1f MB, at most %.0f MB allowed)\n",

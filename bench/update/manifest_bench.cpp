@@ -32,7 +32,7 @@ void BM_DecodeHostileManifest(benchmark::State& state)
 {
     const QByteArray b = body(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(quorvel::offerFromBody(b));
+        benchmark::DoNotOptimize(quorvel::checkBody(b).offer);
     state.SetBytesProcessed(int64_t(state.iterations()) * b.size());
     state.SetLabel(std::vector<const char*>{"1 MB of digits", "100,000 members", "6,000 members", "32,000 deep"}[std::size_t(state.range(0))]);
 }
@@ -43,7 +43,7 @@ void BM_DecodeManifestMembers(benchmark::State& state)
 {
     const QByteArray b = members(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(quorvel::offerFromBody(b));
+        benchmark::DoNotOptimize(quorvel::checkBody(b).offer);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DecodeManifestMembers)->RangeMultiplier(2)->Range(500, 6000)->Unit(benchmark::kMicrosecond)->Complexity();

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ExportFileTest, RoundTripsEveryValueExactly)
 {
-    const Exported in{"1.0.1+2", "2026-12-17T10:00:00+01:00",
+    const Exported in{"2.4.0+7", "2026-12-17T10:00:00+01:00",
                       {{"progress", R"({"done":[1,3],"best":{"1":4},"tasks":["1.0"]})"},
                        {"draft.1.0", std::string("line 1\n\t\"quoted\" \\ \xC2\xA0 \x01 \xF0\x9F\x98\x80")},
                        {"draft.2.1", ""}}};

@@ -1,12 +1,8 @@
 // The review deck, its log and the active days through the application state: what an answer
 // leaves in the store, when it is due, the daily limit, and what survives a restart and a
 // course edit.
-#include "core/json.h"
-#include "core/prefsfile.h"
-#include "state/appstate.h"
-#include "state/learnerdata.h"
+#include "deckprobe.h"
 #include "state/learning.h"
-#include "store/prefstore.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -37,21 +33,6 @@ std::unique_ptr<AppState> loaded(const QString& storePath, std::int64_t* now, co
     return state;
 }
 
-// What the store file holds under `key`, parsed, once the background writes have landed.
-Json stored(AppState& state, const char* key)
-{
-    state.data()->store().flush();
-    QFile f(state.storePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray bytes = f.readAll();
-    const auto object = quorvel::prefsfile::read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    const std::string name = std::string(quorvel::prefsfile::kPrefix) + key;
-    if (!object || !object->contains(name))
-        return nullptr;
-    return Json::parse((*object)[name].get<std::string>());
-}
-
 } // namespace
 
 class TestLearning : public QObject {
@@ -71,8 +52,8 @@ private slots:
             learning->answerQuiz(3, 0, true);   // right: in the deck too, due later
             QCOMPARE(learning->deckSize(), 2);
             QCOMPARE(learning->dueCount(), 0);
-            QVERIFY(learning->isInDeck(QStringLiteral("quiz"), 2, 0));
-            QVERIFY(learning->isInDeck(QStringLiteral("quiz"), 3, 0));
+            QVERIFY(inDeck(*state, CardKind::Quiz, 2, 0));
+            QVERIFY(inDeck(*state, CardKind::Quiz, 3, 0));
             QCOMPARE(learning->nextDueText(), QStringLiteral("Next card due tomorrow."));
 
             const Json deck = stored(*state, "review");
@@ -95,14 +76,15 @@ private slots:
         auto state = loaded(path, &now);
         auto* learning = state->learning();
         QCOMPARE(learning->dueCount(), 1);
-        const QVariantList due = learning->dueCards();
+        const QList<quorvel::DueCard> due = learning->dueCards();
         QCOMPARE(due.size(), 1);
-        const QVariantMap card = due.front().toMap();
-        QCOMPARE(card.value(QStringLiteral("kind")).toString(), QStringLiteral("quiz"));
-        QCOMPARE(card.value(QStringLiteral("day")).toLongLong(), 2);
-        QCOMPARE(card.value(QStringLiteral("index")).toInt(), 0);
-        QCOMPARE(card.value(QStringLiteral("misses")).toInt(), 1);
-        QVERIFY(card.value(QStringLiteral("quiz")).value<quorvel::QuizRef>().q() != QString());
+        const quorvel::DueCard& card = due.front();
+        QVERIFY(card.isQuiz());
+        QCOMPARE(card.day, 2);
+        QCOMPARE(card.index, 0);
+        QCOMPARE(card.misses, 1);
+        QVERIFY(card.quiz.q() != QString());
+        QVERIFY(!card.fill.record());
 
         learning->answerQuiz(2, 0, true);
         QCOMPARE(learning->dueCount(), 0);
@@ -121,12 +103,12 @@ private slots:
         auto state = loaded(dir.filePath(QStringLiteral("store.json")), &now, QStringLiteral(QP_TEST_DATA "/course-fill.json"));
         auto* learning = state->learning();
         learning->checkFill(1, 0, false);
-        QVERIFY(learning->isInDeck(QStringLiteral("fill"), 1, 0));
+        QVERIFY(inDeck(*state, CardKind::Fill, 1, 0));
         now += kDay;
         learning->refresh();
-        const QVariantMap card = learning->dueCards().front().toMap();
-        QCOMPARE(card.value(QStringLiteral("kind")).toString(), QStringLiteral("fill"));
-        const auto fill = card.value(QStringLiteral("fill")).value<quorvel::FillRef>();
+        const quorvel::DueCard card = learning->dueCards().front();
+        QVERIFY(!card.isQuiz());
+        const quorvel::FillRef fill = card.fill;
         QCOMPARE(fill.prompt(), QStringLiteral("Open the page."));
         QVERIFY(fill.check(QStringLiteral("goto('/')")));
         QCOMPARE(learning->fillHint(fill, QStringLiteral("goto()")), QStringLiteral("Almost: `goto` needs an argument."));
@@ -159,8 +141,8 @@ private slots:
         now += kDay;
         auto state = loaded(path, &now, edited);
         QCOMPARE(state->learning()->deckSize(), 1);
-        QVERIFY(state->learning()->isInDeck(QStringLiteral("quiz"), 2, 0));
-        QVERIFY(!state->learning()->isInDeck(QStringLiteral("quiz"), 1, 0));
+        QVERIFY(inDeck(*state, CardKind::Quiz, 2, 0));
+        QVERIFY(!inDeck(*state, CardKind::Quiz, 1, 0));
     }
 
     void activityIsRecordedForMarkingAndDrafts()
@@ -201,18 +183,18 @@ private slots:
         QCOMPARE(learning->dailyLimit(), 3);  // stored
         QCOMPARE(learning->dueTotal(), 8);
         QCOMPARE(learning->dueCount(), 3);
-        const QVariantList first = learning->dueCards();
+        const QList<quorvel::DueCard> first = learning->dueCards();
         QCOMPARE(first.size(), 3);
-        for (const QVariant& c : first)
-            learning->answerQuiz(c.toMap().value(QStringLiteral("day")).toLongLong(), 0, true);
+        for (const quorvel::DueCard& c : first)
+            learning->answerQuiz(c.day, 0, true);
         QCOMPARE(learning->dueCount(), 0);
         QCOMPARE(learning->dueTotal(), 5);
         // Answering in the practice tab a card already answered today is no due review.
-        learning->answerQuiz(first.front().toMap().value(QStringLiteral("day")).toLongLong(), 0, true);
+        learning->answerQuiz(first.front().day, 0, true);
         QCOMPARE(learning->dueCount(), 0);
         learning->reviewMore();
         QCOMPARE(learning->dueCount(), 3);
-        QCOMPARE(learning->dueCards().front().toMap().value(QStringLiteral("day")).toLongLong(), 4);
+        QCOMPARE(learning->dueCards().front().day, 4);
         // The next day starts with the limit alone again.
         now += kDay;
         learning->refresh();

@@ -26,24 +26,35 @@ import time
 TITLE = "Quorvel Path"
 ENDPOINT = "libquorvel_update_endpoint.so"
 
+
+def next_version(build):
+    """The next patch release after the build's own version (quorvel_version.txt, from VERSION)."""
+    with open(os.path.join(build, "quorvel_version.txt")) as f:
+        major, minor, patch = f.read().strip().split("+")[0].split(".")
+    return f"{major}.{minor}.{int(patch) + 1}"
+
+
 # The new version: a program that records that it ran, and a data file the old one lacks.
-NEW_PROGRAM = (b'#!/bin/sh\n[ "$1" = --version ] && { echo 1.0.2; exit 0; }\n'
-               b'echo "restarted $#" > "$(dirname "$0")/restarted"\n')
-NEW_DATA = b"1.0.2\n"
+def new_program(version):
+    return (b'#!/bin/sh\n[ "$1" = --version ] && { echo ' + version.encode() + b'; exit 0; }\n'
+            b'echo "restarted $#" > "$(dirname "$0")/restarted"\n')
+
+
+NEW_DATA = b"new data\n"
 STORE = {
     "quorvel.progress": json.dumps({"done": [1, 2], "best": {"1": 3}, "tasks": ["1.0"]}, separators=(",", ":")),
     "quorvel.draft.1.0": "expect(sum(1, 2)).toBe(3);",
 }
 
 
-def publish(release_tool, root, url):
+def publish(release_tool, root, url, version):
     """The new version's build folder, published with tools/release: (package, manifest, signature, public key)."""
     build = os.path.join(root, "new-build")
     key = os.path.join(root, "release.key")
     out = subprocess.run([sys.executable, release_tool, "keygen", key], capture_output=True, text=True, check=True).stdout
     public = out.split("-DQP_UPDATE_PUBLIC_KEY=")[1].split()[0]
     # The new version checks the same key as the old one.
-    files = {"quorvel_path": NEW_PROGRAM, "quorvel_version.txt": b"1.0.2\n",
+    files = {"quorvel_path": new_program(version), "quorvel_version.txt": version.encode() + b"\n",
              "quorvel_public_key.txt": public.encode() + b"\n",
              "data/assets/new-version.txt": NEW_DATA, "data/qml/QuorvelPath/qmldir": b"module QuorvelPath\n",
              "data/fonts/font.ttf": b"font", "data/typecheck/typecheck.cjs": b"// type check\n"}
@@ -148,11 +159,13 @@ def main(build, endpoint, release_tool):
     root = tempfile.mkdtemp(prefix="qp-e2e-update-")
     proc = None
     try:
+        version = next_version(build)
+        package_path = f"/quorvel_path-{version}.zip"
         package, manifest, signature, public_key = publish(
-            release_tool, root, f"http://127.0.0.1:{port}/quorvel_path-1.0.2.zip")
-        assert json.loads(manifest)["version"] == "1.0.2"
+            release_tool, root, f"http://127.0.0.1:{port}{package_path}", version)
+        assert json.loads(manifest)["version"] == version
         server.files = {"/version.json": manifest, "/version.json.sig": signature,
-                        "/quorvel_path-1.0.2.zip": package}
+                        package_path: package}
         app = os.path.join(root, "Ann's app")
         data_home = os.path.join(root, "data")
         tmp = os.path.join(root, "tmp")
@@ -190,7 +203,7 @@ def main(build, endpoint, release_tool):
                 subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True)
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], capture_output=True)
             for _ in range(20):
-                if "/quorvel_path-1.0.2.zip" in server.requests or proc.poll() is not None:
+                if package_path in server.requests or proc.poll() is not None:
                     return True
                 time.sleep(0.1)
             return False
@@ -203,7 +216,7 @@ def main(build, endpoint, release_tool):
             raise AssertionError("the program did not end after Update now; requests: %s" % server.requests)
         output = proc.stdout.read().decode(errors="replace")
         assert code == 0, f"exit code {code}: {output}"
-        assert server.requests.count("/quorvel_path-1.0.2.zip") == 1, server.requests
+        assert server.requests.count(package_path) == 1, server.requests
 
         restarted = os.path.join(app, "restarted")
         # The attempt works in a private folder of the user's cache, not in the shared temporary folder.
@@ -221,7 +234,7 @@ def main(build, endpoint, release_tool):
         with open(restarted) as f:
             assert f.read() == "restarted 0\n"
         with open(os.path.join(app, "quorvel_path"), "rb") as f:
-            assert f.read() == NEW_PROGRAM, "the program was replaced"
+            assert f.read() == new_program(version), "the program was replaced"
         with open(os.path.join(app, "data", "assets", "new-version.txt"), "rb") as f:
             assert f.read() == NEW_DATA
         assert os.path.isfile(os.path.join(app, "data", "assets", "curriculum.json")), "other files stay"
@@ -230,7 +243,7 @@ def main(build, endpoint, release_tool):
         assert os.path.getsize(log) > 0, "the transcript is written"
         assert not os.path.exists(os.path.join(work[0], "install.status")), "a complete install leaves no status"
         with open(os.path.join(app, "quorvel_version.txt"), "rb") as f:
-            assert f.read() == b"1.0.2\n", "the package carried its version"
+            assert f.read() == version.encode() + b"\n", "the package carried its version"
 
         with open(store, "rb") as f:
             assert f.read() == store_before, "the learner's store is unchanged"

@@ -114,6 +114,11 @@ void FakeServer::serve(QTcpSocket* socket)
     if (r.mode == FakeResponse::Mode::Silent)
         return;
 
+    if (r.mode == FakeResponse::Mode::Raw) {
+        socket->write(r.body);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nContent-Type: " + r.contentType + "\r\n";
     if (!r.location.isEmpty())
         head += "Location: " + r.location + "\r\n";
@@ -132,7 +137,18 @@ void FakeServer::serve(QTcpSocket* socket)
         socket->write(head + r.body.left(r.body.size() / 2));
         socket->disconnectFromHost();
         break;
+    case FakeResponse::Mode::Chunked: {
+        head += "Transfer-Encoding: chunked\r\n\r\n";
+        QByteArray out = head;
+        for (qsizetype at = 0; at < r.body.size(); at += 1000) {
+            const QByteArray chunk = r.body.mid(at, 1000);
+            out += QByteArray::number(chunk.size(), 16) + ";ext=1\r\n" + chunk + "\r\n";
+        }
+        socket->write(out + "0\r\nX-Trailer: yes\r\n\r\n");
+        break;
+    }
     case FakeResponse::Mode::Silent:
+    case FakeResponse::Mode::Raw:
         break;
     }
 }

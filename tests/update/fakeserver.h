@@ -18,6 +18,8 @@ struct FakeResponse {
         NoLength,  // no Content-Length: the body ends when the server closes the connection
         CutOff,    // announces the whole length, sends half of the body and closes
         Silent,    // reads the request and never answers
+        Chunked,   // the body in chunks of 1000 bytes (chunked transfer coding), then a trailer
+        Raw,       // `body` is the whole answer, head included, and the server closes after it
     };
     int status = 200;
     QByteArray body;

@@ -3,6 +3,7 @@
 #include "fakeserver.h"
 #include "ui/update/qmlupdate.h"
 #include "update/workfolders.h"
+#include "versions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,13 @@
 #include <QTest>
 
 using namespace quorvel;
+
+namespace {
+// Versions newer and older than this build's, and its own.
+const QByteArray kNewer = QByteArray::fromStdString(testversion::laterPatch(1));
+const QByteArray kOlder = QByteArray::fromStdString(testversion::previous());
+const QByteArray kCurrent = QByteArray::fromStdString(testversion::current());
+} // namespace
 
 class CheckerTest : public QObject {
     Q_OBJECT
@@ -54,7 +62,7 @@ private slots:
         FakeServer server;
         QVERIFY(server.listenOn());
         server.route(QStringLiteral("/version.json"),
-                     {200, "{\"version\":\"1.0.2+1\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'C')
+                     {200, "{\"version\":\"" + kNewer + "\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'C')
                                + "\",\"storeUrl\":\"ms-windows-store:x\"}"});
         UpdateChecker checker;
         checker.setManifestUrl(server.url(QStringLiteral("/version.json")));
@@ -66,7 +74,7 @@ private slots:
         QCOMPARE(offers.count(), 1);
         QCOMPARE(server.hits(QStringLiteral("/version.json")), 1);
         const auto info = offers.at(0).at(0).value<UpdateInfoValue>();
-        QCOMPARE(info.version(), QStringLiteral("1.0.2+1"));
+        QCOMPARE(info.version(), QString::fromLatin1(kNewer));
         QCOMPARE(info.sha256(), QString(64, QLatin1Char('c')));
         QCOMPARE(info.storeUrl(), QStringLiteral("ms-windows-store:x"));
         QCOMPARE(info.notes(), QString());
@@ -158,13 +166,12 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("outcome");
         const QByteArray rest = ",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}";
-        QTest::newRow("newer") << 200 << "{\"version\":\"1.0.2+1\"" + rest << QStringLiteral("offer");
-        const QByteArray current(currentVersion.data(), qsizetype(currentVersion.size()));
-        QTest::newRow("same version") << 200 << "{\"version\":\"" + current + "\"" + rest << QStringLiteral("latest");
-        QTest::newRow("older") << 200 << "{\"version\":\"0.9.0\"" + rest << QStringLiteral("latest");
-        QTest::newRow("server error") << 500 << "{\"version\":\"1.0.2+1\"" + rest << QStringLiteral("failed");
+        QTest::newRow("newer") << 200 << "{\"version\":\"" + kNewer + "\"" + rest << QStringLiteral("offer");
+        QTest::newRow("same version") << 200 << "{\"version\":\"" + kCurrent + "\"" + rest << QStringLiteral("latest");
+        QTest::newRow("older") << 200 << "{\"version\":\"" + kOlder + "\"" + rest << QStringLiteral("latest");
+        QTest::newRow("server error") << 500 << "{\"version\":\"" + kNewer + "\"" + rest << QStringLiteral("failed");
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringLiteral("failed");
-        QTest::newRow("rejected manifest") << 200 << QByteArray("{\"version\":\"1.0.1+2\"}") << QStringLiteral("failed");
+        QTest::newRow("rejected manifest") << 200 << "{\"version\":\"" + kCurrent + "\"}" << QStringLiteral("failed");
     }
     void checkNowTellsTheOutcome()
     {
@@ -193,7 +200,7 @@ private slots:
         FakeServer server;
         QVERIFY(server.listenOn());
         server.route(QStringLiteral("/version.json"),
-                     {200, "{\"version\":\"1.0.1+2\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}"});
+                     {200, "{\"version\":\"" + kCurrent + "\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'c') + "\"}"});
         UpdateChecker checker;
         checker.setManifestUrl(server.url(QStringLiteral("/version.json")));
         QSignalSpy latest(&checker, &UpdateChecker::upToDate);

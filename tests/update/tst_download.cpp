@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("one read buffer") << qsizetype(PackageDownload::kReadBufferSize) << FakeResponse::Mode::Normal;
         QTest::newRow("24 MB and a bit") << qsizetype((24 << 20) + 4097) << FakeResponse::Mode::Normal;
         QTest::newRow("24 MB, no length") << qsizetype((24 << 20) + 4097) << FakeResponse::Mode::NoLength;
+        QTest::newRow("chunked") << qsizetype(300007) << FakeResponse::Mode::Chunked;
     }
     void wholeBodyInTheFile()
     {
@@ -110,7 +111,7 @@ private slots:
             QVERIFY(!run.progress.empty());
             QCOMPARE(run.progress.back().first, qint64(size));
         }
-        const qint64 total = mode == FakeResponse::Mode::NoLength ? -1 : qint64(size);
+        const qint64 total = mode == FakeResponse::Mode::Normal ? qint64(size) : -1;
         for (const auto& [received, announced] : run.progress)
             QCOMPARE(announced, total);
         QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
@@ -184,6 +185,59 @@ private slots:
 
     // A redirect is followed on the same scheme and host only: "localhost" names the same
     // server as 127.0.0.1 but is another host.
+    // Answers that are not what they should be end as a network failure, with nothing taken
+    // past them; an interim answer before the real one does not count.
+    void malformedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<PackageDownload::Outcome>("outcome");
+        QTest::addColumn<qint64>("received");
+        using O = PackageDownload::Outcome;
+        QTest::newRow("not http") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << O::NetworkError << qint64(0);
+        QTest::newRow("no status") << QByteArray("HTTP/1.1 OK\r\n\r\nbody") << O::NetworkError << qint64(0);
+        QTest::newRow("header without a colon") << QByteArray("HTTP/1.1 200 OK\r\nbad\r\n\r\nbody") << O::NetworkError
+                                                << qint64(0);
+        QTest::newRow("length not a number") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4x\r\n\r\nbody")
+                                             << O::NetworkError << qint64(0);
+        QTest::newRow("two lengths") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nbody")
+                                     << O::NetworkError << qint64(0);
+        QTest::newRow("negative length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -4\r\n\r\nbody")
+                                         << O::NetworkError << qint64(0);
+        QTest::newRow("unknown coding") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nbody")
+                                        << O::NetworkError << qint64(0);
+        QTest::newRow("chunk size not hex")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\nzz\r\n") << O::NetworkError
+            << qint64(4);
+        QTest::newRow("chunk without its line end")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbodyXX\r\n0\r\n\r\n")
+            << O::NetworkError << qint64(4);
+        QTest::newRow("chunked, cut off") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n8\r\nbody")
+                                          << O::NetworkError << qint64(4);
+        QTest::newRow("head never ends") << "HTTP/1.1 200 OK\r\nX: " + QByteArray(100000, 'x') << O::NetworkError
+                                         << qint64(0);
+        QTest::newRow("closed before any answer") << QByteArray() << O::NetworkError << qint64(0);
+        QTest::newRow("interim answer first")
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody") << O::Done
+            << qint64(4);
+        QTest::newRow("bytes past the length")
+            << QByteArray("HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nbodyMORE") << O::Done << qint64(4);
+        QTest::newRow("bare line feeds") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 4\n\nbody") << O::Done << qint64(4);
+    }
+    void malformedAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(PackageDownload::Outcome, outcome);
+        QFETCH(qint64, received);
+        server_.route(QStringLiteral("/raw.zip"), {200, answer, FakeResponse::Mode::Raw});
+        const QString path = dir_.filePath(QStringLiteral("raw.zip"));
+        const Run run = download(server_.url(QStringLiteral("/raw.zip")), path);
+        QCOMPARE(run.finishedCount, 1);
+        QCOMPARE(run.outcome, outcome);
+        QCOMPARE(run.received, received);
+        if (outcome == PackageDownload::Outcome::Done)
+            QCOMPARE(QFileInfo(path).size(), received);
+    }
+
     void redirects_data()
     {
         QTest::addColumn<QString>("host");
@@ -212,6 +266,17 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll() == body);
         }
+    }
+
+    void redirectLoopEnds()
+    {
+        FakeResponse loop{302, {}};
+        loop.location = "/loop.zip";
+        server_.route(QStringLiteral("/loop.zip"), loop);
+        const Run run = download(server_.url(QStringLiteral("/loop.zip")), dir_.filePath(QStringLiteral("loop.zip")));
+        QCOMPARE(run.finishedCount, 1);
+        QCOMPARE(run.outcome, PackageDownload::Outcome::NetworkError);
+        QCOMPARE(server_.hits(QStringLiteral("/loop.zip")), PackageDownload::kMaxRedirects + 1);
     }
 
     // Dropped while the body is still coming: no finished(), nothing left running, and the next

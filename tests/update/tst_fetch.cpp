@@ -3,6 +3,7 @@
 #include "fakeserver.h"
 #include "update/fetch.h"
 #include "update/signature.h"
+#include "versions.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@ using namespace quorvel;
 namespace {
 
 const QByteArray kDigest(64, 'b');
+// A version newer than this build's.
+const std::string kNewer = testversion::nextPatch();
 
 QByteArray manifestBody(const QByteArray& version)
 {
@@ -47,9 +50,9 @@ class FetchTest : public QObject {
     {
         Outcome out;
         QObject context;
-        fetchUpdate({url, publicKey}, &context, [&](std::optional<UpdateInfo> info) {
+        checkForUpdate({url, publicKey}, &context, [&](CheckResult result) {
             out.delivered = true;
-            out.info = std::move(info);
+            out.info = std::move(result.offer);
         }, connectTimeout);
         (void)QTest::qWaitFor([&] { return out.delivered; }, waitMs); // the caller looks at `delivered`
         return out;
@@ -74,16 +77,16 @@ private slots:
         for (const bool tls : {false, true}) {
             const char* p = tls ? "https " : "http ";
             auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QByteArray(p) + name).constData()) << tls; };
-            row("newer") << 200 << manifestBody("1.0.2") << M::Normal << true;
-            row("no content length") << 200 << manifestBody("1.0.2") << M::NoLength << true;
-            row("404") << 404 << manifestBody("1.0.2") << M::Normal << false;
-            row("500") << 500 << manifestBody("1.0.2") << M::Normal << false;
+            row("newer") << 200 << manifestBody(QByteArray::fromStdString(kNewer)) << M::Normal << true;
+            row("no content length") << 200 << manifestBody(QByteArray::fromStdString(kNewer)) << M::NoLength << true;
+            row("404") << 404 << manifestBody(QByteArray::fromStdString(kNewer)) << M::Normal << false;
+            row("500") << 500 << manifestBody(QByteArray::fromStdString(kNewer)) << M::Normal << false;
             row("204") << 204 << QByteArray() << M::Normal << false;
-            row("body cut off half-way") << 200 << manifestBody("1.0.2") << M::CutOff << false;
-            row("invalid utf-8") << 200 << QByteArray(manifestBody("1.0.2")).replace("New", "N\xC3\x28w") << M::Normal
+            row("body cut off half-way") << 200 << manifestBody(QByteArray::fromStdString(kNewer)) << M::CutOff << false;
+            row("invalid utf-8") << 200 << QByteArray(manifestBody(QByteArray::fromStdString(kNewer))).replace("New", "N\xC3\x28w") << M::Normal
                                  << false;
             row("not json") << 200 << QByteArray("<html></html>") << M::Normal << false;
-            row("equal version") << 200 << manifestBody("1.0.1+2") << M::Normal << false;
+            row("equal version") << 200 << manifestBody(currentVersion.data()) << M::Normal << false;
             row("version of twenty digits") << 200 << manifestBody("1.0.99999999999999999999") << M::Normal << false;
         }
     }
@@ -103,7 +106,7 @@ private slots:
         QCOMPARE(server.hits(QStringLiteral("/version.json")), 1);
         QCOMPARE(out.info.has_value(), offered);
         if (offered) {
-            QCOMPARE(out.info->version, std::string("1.0.2"));
+            QCOMPARE(out.info->version, kNewer);
             QCOMPARE(out.info->notes, std::string("New lessons."));
         }
         // The client is closed in every case: the server sees its connection end.
@@ -117,7 +120,7 @@ private slots:
         QTest::addColumn<int>("signatureStatus");
         QTest::addColumn<QByteArray>("signature");
         QTest::addColumn<bool>("offered");
-        const QByteArray body = manifestBody("1.0.2");
+        const QByteArray body = manifestBody(QByteArray::fromStdString(kNewer));
         const QByteArray sig = *signing::sign(body, publisher_.secretKey);
         QByteArray flipped = body;
         flipped[flipped.indexOf("New")] = 'M';
@@ -167,7 +170,7 @@ private slots:
             row("6,000 members") << members(6000) << mode;
             row("deep nesting") << QByteArray(1 << 20, '[') + QByteArray(1 << 20, ']') << mode;
             row("deep nesting within the limit") << QByteArray(32000, '[') + QByteArray(32000, ']') << mode;
-            row("valid but over 64 KiB") << QByteArray(manifestBody("1.0.2")).replace("New", QByteArray(70000, 'N')) << mode;
+            row("valid but over 64 KiB") << QByteArray(manifestBody(QByteArray::fromStdString(kNewer))).replace("New", QByteArray(70000, 'N')) << mode;
         }
     }
     void hostileManifests()
@@ -192,7 +195,7 @@ private slots:
         QVERIFY(stranger.valid());
         FakeServer server(stranger);
         QVERIFY(server.listenOn());
-        server.route(QStringLiteral("/version.json"), {200, manifestBody("1.0.2")});
+        server.route(QStringLiteral("/version.json"), {200, manifestBody(QByteArray::fromStdString(kNewer))});
         const Outcome out = fetch(server.url(QStringLiteral("/version.json")));
         QVERIFY(out.delivered);
         QVERIFY(!out.info);
@@ -249,11 +252,11 @@ private slots:
     {
         FakeServer server;
         QVERIFY(server.listenOn());
-        server.route(QStringLiteral("/version.json"), {200, manifestBody("1.0.2")});
+        server.route(QStringLiteral("/version.json"), {200, manifestBody(QByteArray::fromStdString(kNewer))});
         bool called = false;
         {
             QObject context;
-            fetchUpdate({server.url(QStringLiteral("/version.json")), {}}, &context, [&](auto) { called = true; });
+            checkForUpdate({server.url(QStringLiteral("/version.json")), {}}, &context, [&](auto) { called = true; });
         }
         QTest::qWait(300);
         QVERIFY(!called);

@@ -2,6 +2,9 @@
 #include "update/fetch.h"
 #include "update/manifest.h"
 #include "update/signature.h"
+#include "update/updateattempt.h"
+
+#include "versions.h"
 
 #include <QTest>
 
@@ -21,6 +24,9 @@ Json manifest(std::initializer_list<std::pair<const char*, Json>> members)
 
 const std::string kDigest(64, 'a');
 const std::string kUrl = "https://example.com/quorvel_path.zip";
+// A version newer than this build's, and its body member.
+const std::string kNewer = testversion::nextPatch();
+const QByteArray kNewerMember = "\"version\":\"" + QByteArray::fromStdString(kNewer) + "\"";
 
 Json valid()
 {
@@ -84,34 +90,46 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, quorvel::isNewer(text));
     }
 
+    // Against a running version of 3.0.4+2.
     void isNewer_data()
     {
         QTest::addColumn<std::string>("version");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("equal") << std::string("1.0.1+2") << false;
-        QTest::newRow("next build") << std::string("1.0.1+3") << true;
-        QTest::newRow("build 0 is older") << std::string("1.0.1") << false;
-        QTest::newRow("next major") << std::string("2.0.0+0") << true;
-        QTest::newRow("older patch, larger build") << std::string("1.0.0+99") << false;
-        QTest::newRow("next patch") << std::string("1.0.2") << true;
-        QTest::newRow("next minor") << std::string("1.1.0") << true;
-        QTest::newRow("minor wins over patch") << std::string("1.1.0+0") << true;
-        QTest::newRow("older major") << std::string("0.9.9+9") << false;
-        QTest::newRow("not a version") << std::string("1.0") << false;
-        QTest::newRow("numeric, not textual") << std::string("1.0.10") << true;
+        QTest::newRow("equal") << std::string("3.0.4+2") << false;
+        QTest::newRow("next build") << std::string("3.0.4+3") << true;
+        QTest::newRow("build 0 is older") << std::string("3.0.4") << false;
+        QTest::newRow("next major") << std::string("4.0.0+0") << true;
+        QTest::newRow("older patch, larger build") << std::string("3.0.3+99") << false;
+        QTest::newRow("next patch") << std::string("3.0.5") << true;
+        QTest::newRow("next minor") << std::string("3.1.0") << true;
+        QTest::newRow("minor wins over patch") << std::string("3.1.0+0") << true;
+        QTest::newRow("older major") << std::string("2.9.9+9") << false;
+        QTest::newRow("not a version") << std::string("3.0") << false;
+        QTest::newRow("numeric, not textual") << std::string("3.0.10") << true;
     }
     void isNewer()
     {
         QFETCH(std::string, version);
         QFETCH(bool, newer);
-        QCOMPARE(quorvel::isNewer(version), newer);
+        QCOMPARE(quorvel::isNewer(version, "3.0.4+2"), newer);
+        QCOMPARE(quorvel::isNewer("3.0.4+2", "not a version"), false);
+    }
+
+    // Without a running version given, the build's own counts.
+    void isNewerThanThisBuild()
+    {
+        QVERIFY(quorvel::parseVersion(currentVersion));
+        QVERIFY(!quorvel::isNewer(currentVersion));
+        QVERIFY(!quorvel::isNewer(testversion::previous()));
+        QVERIFY(quorvel::isNewer(testversion::nextBuild()));
+        QVERIFY(quorvel::isNewer(testversion::nextPatch()));
     }
 
     void withoutBuild()
     {
         QCOMPARE(quorvel::withoutBuild("1.2.0+7"), std::string_view("1.2.0"));
         QCOMPARE(quorvel::withoutBuild(" 1.2.0 "), std::string_view(" 1.2.0 "));
-        QCOMPARE(quorvel::withoutBuild(currentVersion), std::string_view("1.0.1"));
+        QCOMPARE(quorvel::withoutBuild("1.2.0"), std::string_view("1.2.0"));
     }
 
     void fromJson_data()
@@ -228,7 +246,7 @@ private slots:
     }
 
     // The body as the check receives it: nothing on every failure, and no exception escapes.
-    void offerFromBody_data()
+    void bodyOffer_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("offered");
@@ -236,25 +254,25 @@ private slots:
         auto doc = [&](const QByteArray& version) {
             return "{\"version\":\"" + version + "\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}";
         };
-        QTest::newRow("newer") << doc("1.0.2") << true;
-        QTest::newRow("equal") << doc("1.0.1+2") << false;
-        QTest::newRow("older") << doc("1.0.1") << false;
+        QTest::newRow("newer") << doc(QByteArray::fromStdString(kNewer)) << true;
+        QTest::newRow("equal") << doc(currentVersion.data()) << false;
+        QTest::newRow("older") << doc(QByteArray::fromStdString(testversion::previous())) << false;
         QTest::newRow("twenty digits") << doc("1.0.99999999999999999999") << false;
         QTest::newRow("invalid utf-8") << QByteArray("{\"version\":\"1.0.2\",\"notes\":\"\xC3\x28\",\"url\":"
                                                      "\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}")
                                        << false;
-        QTest::newRow("utf-8 notes") << QByteArray("{\"version\":\"1.0.2\",\"notes\":\"caf\xC3\xA9\",\"url\":"
-                                                   "\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}")
+        QTest::newRow("utf-8 notes") << "{" + kNewerMember + ",\"notes\":\"caf\xC3\xA9\",\"url\":"
+                                                   "\"https://e.com/p.zip\",\"sha256\":\"" + digest + "\"}"
                                      << true;
         QTest::newRow("not json") << QByteArray("<html>") << false;
         QTest::newRow("truncated json") << doc("1.0.2").left(30) << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
-    void offerFromBody()
+    void bodyOffer()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, offered);
-        QCOMPARE(quorvel::offerFromBody(body).has_value(), offered);
+        QCOMPARE(quorvel::checkBody(body).offer.has_value(), offered);
     }
 
     // Hostile bodies: no crash (a recursing version pattern overflowed the stack on 30,000
@@ -281,12 +299,12 @@ private slots:
             << "{\"version\":\"1.0.1\",\"notes\":" + QByteArray(10000, '{').replace("{", "{\"a\":") + "1"
                    + QByteArray(10000, '}') + rest;
         QTest::newRow("over 64 KiB, otherwise valid")
-            << "{\"version\":\"1.0.2\",\"notes\":\"" + QByteArray(64 * 1024, 'n') + "\"" + rest;
+            << "{" + kNewerMember + ",\"notes\":\"" + QByteArray(64 * 1024, 'n') + "\"" + rest;
     }
     void hostileBodies()
     {
         QFETCH(QByteArray, body);
-        QCOMPARE(quorvel::offerFromBody(body).has_value(), false);
+        QCOMPARE(quorvel::checkBody(body).offer.has_value(), false);
     }
 
     void decodeManifestKeepsOnlyTheFiveMembers()
@@ -295,12 +313,12 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             body += "\"k" + QByteArray::number(i) + "\":[" + QByteArray::number(i) + "],";
         body += "\"storeUrl\":7,\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'a')
-                + "\",\"version\":\"1.0.2\"}";
+                + "\"," + kNewerMember + "}";
         const Json j = decodeManifest(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
         // The last "version" counts; nested members and other keys are not kept.
-        QCOMPARE(j.dump(), std::string("{\"version\":\"1.0.2\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"")
+        QCOMPARE(j.dump(), "{\"version\":\"" + kNewer + "\",\"url\":\"https://e.com/p.zip\",\"sha256\":\""
                                + std::string(64, 'a') + "\",\"storeUrl\":null,\"notes\":null}");
-        const auto offer = quorvel::offerFromBody(body);
+        const auto offer = quorvel::checkBody(body).offer;
         QVERIFY(offer);
         QCOMPARE(offer->notes, std::string());
         QVERIFY(!offer->storeUrl);
@@ -331,9 +349,9 @@ private slots:
     {
         QFETCH(QByteArray, members);
         QFETCH(qint64, size);
-        const QByteArray body = "{\"version\":\"9.0.0\",\"url\":\"https://e.com/p.zip\",\"sha256\":\""
+        const QByteArray body = "{" + kNewerMember + ",\"url\":\"https://e.com/p.zip\",\"sha256\":\""
                                 + QByteArray(64, 'a') + "\"" + members + "}";
-        const auto offer = quorvel::offerFromBody(body);
+        const auto offer = quorvel::checkBody(body).offer;
         QVERIFY(offer);
         QCOMPARE(offer->size, size < 0 ? std::nullopt : std::optional<std::int64_t>(size));
     }
@@ -354,14 +372,15 @@ private slots:
         QTest::addColumn<QByteArray>("signature");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<bool>("offered");
-        const QByteArray body = "{\"version\":\"1.0.2\",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'a')
+        const QByteArray body = "{" + kNewerMember + ",\"url\":\"https://e.com/p.zip\",\"sha256\":\"" + QByteArray(64, 'a')
                                 + "\"}\n";
         const signing::KeyPair publisher = signing::generateKeyPair();
         const signing::KeyPair stranger = signing::generateKeyPair();
         const QByteArray sig = *signing::sign(body, publisher.secretKey);
         QByteArray flipped = body;
-        flipped[16] = static_cast<char>(flipped[16] ^ 0x01);  // "1.0.2" becomes "1.0.3"
-        QVERIFY(quorvel::offerFromBody(flipped));
+        const qsizetype at = flipped.indexOf("p.zip");
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x01);  // "p.zip" becomes "q.zip"
+        QVERIFY(quorvel::checkBody(flipped).offer);
         QTest::newRow("valid") << body << sig << publisher.publicKey << true;
         QTest::newRow("valid, with a line feed") << body << sig + "\n" << publisher.publicKey << true;
         QTest::newRow("missing") << body << QByteArray() << publisher.publicKey << false;
@@ -377,7 +396,30 @@ private slots:
         QFETCH(QByteArray, signature);
         QFETCH(QByteArray, key);
         QFETCH(bool, offered);
-        QCOMPARE(quorvel::offerFromSignedBody(body, signature, key).has_value(), offered);
+        QCOMPARE(quorvel::checkSignedBody(body, signature, key).offer.has_value(), offered);
+    }
+
+    // The package's version file is compared as a version: white space and leading zeros
+    // do not count.
+    void packageVersionMatches_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<std::string>("announced");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << QByteArray("1.0.2+5\n") << std::string("1.0.2+5") << true;
+        QTest::newRow("spaces in the manifest") << QByteArray("1.0.2+5") << std::string(" 1.0.2+5 ") << true;
+        QTest::newRow("CRLF and zeros") << QByteArray("01.0.2+05\r\nmore") << std::string("1.0.2+5") << true;
+        QTest::newRow("no build is build 0") << QByteArray("1.0.2\n") << std::string("1.0.2+0") << true;
+        QTest::newRow("older") << QByteArray("1.0.1\n") << std::string("1.0.2") << false;
+        QTest::newRow("empty") << QByteArray() << std::string("1.0.2") << false;
+        QTest::newRow("too large") << QByteArray("1.0.99999999999999999999") << std::string("1.0.2") << false;
+    }
+    void packageVersionMatches()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(std::string, announced);
+        QFETCH(bool, matches);
+        QCOMPARE(quorvel::packageVersionMatches(content, announced), matches);
     }
 
     void keys()

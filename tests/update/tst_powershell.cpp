@@ -1,6 +1,7 @@
 // The Windows installer's command texts, script and argument list, and running a command through
 // a stand-in for powershell.exe found on the search path.
 #include "update/powershell.h"
+#include "update/workfolders.h"
 
 #include "testfiles.h"
 
@@ -75,103 +76,40 @@ private slots:
                  (QStringList{QStringLiteral("-NoProfile"), QStringLiteral("-Command"), QStringLiteral("Get-Date")}));
     }
 
-    void installScriptIsExact()
+    // What the install script must do, in order; the exact text lives in powershell.cpp only.
+    void installScriptProperties()
     {
         const QByteArray script = powershell::installScript();
-        const QByteArray expected =
-            "param([int]$AppPid, [string]$Src, [string]$Dst, [string]$Exe)\n"
-            "$Work = [IO.Path]::GetDirectoryName($Src)\n"
-            "$Backup = [IO.Path]::Combine($Work, 'backup')\n"
-            "Start-Transcript -LiteralPath ([IO.Path]::Combine($Work, 'install.log')) | Out-Null\n"
-            "Wait-Process -Id $AppPid -Timeout 30 -ErrorAction SilentlyContinue\n"
-            "$ErrorActionPreference = 'Stop'\n"
-            "# Puts everything under $From into $To: each file is copied beside its place under a temporary\n"
-            "# name and renamed over it, never rewritten in place. -Restore leaves files equal to the old one\n"
-            "# alone and replaces whatever stands in the way; without it, a file never replaces a folder.\n"
-            "function Put-Tree([string]$From, [string]$To, [switch]$Restore) {\n"
-            "  $Root = (Get-Item -LiteralPath $From).FullName\n"
-            "  Get-ChildItem -LiteralPath $From -Recurse -Force | ForEach-Object {\n"
-            "    $T = $To + $_.FullName.Substring($Root.Length)\n"
-            "    if ($_.PSIsContainer) {\n"
-            "      if (Test-Path -LiteralPath $T -PathType Container) { return }\n"
-            "      if (Test-Path -LiteralPath $T) {\n"
-            "        if (-not $Restore) { throw \"cannot overwrite the file $T with a folder\" }\n"
-            "        Remove-Item -LiteralPath $T -Force\n"
-            "      }\n"
-            "      [void][IO.Directory]::CreateDirectory($T)\n"
-            "      return\n"
-            "    }\n"
-            "    if (Test-Path -LiteralPath $T -PathType Container) {\n"
-            "      if (-not $Restore) { throw \"cannot overwrite the folder $T with a file\" }\n"
-            "      Remove-Item -LiteralPath $T -Recurse -Force\n"
-            "    } elseif ($Restore -and (Test-Path -LiteralPath $T) -and\n"
-            "              (Get-FileHash -LiteralPath $T).Hash -eq (Get-FileHash -LiteralPath $_.FullName).Hash) {\n"
-            "      return\n"
-            "    }\n"
-            "    $New = $T + '.qp-new'\n"
-            "    try {\n"
-            "      Copy-Item -LiteralPath $_.FullName -Destination $New -Force\n"
-            "      Move-Item -LiteralPath $New -Destination $T -Force\n"
-            "    } catch {\n"
-            "      Remove-Item -LiteralPath $New -Force -ErrorAction SilentlyContinue\n"
-            "      throw\n"
-            "    }\n"
-            "  }\n"
-            "}\n"
-            "$Step = 'backup'\n"
-            "try {\n"
-            "  Copy-Item -LiteralPath $Dst -Destination $Backup -Recurse -Force\n"
-            "  $Step = 'copy'\n"
-            "  Put-Tree $Src $Dst\n"
-            "  # The backup goes only once the new program has shown that it starts.\n"
-            "  $Step = 'check'\n"
-            "  $Info = New-Object Diagnostics.ProcessStartInfo\n"
-            "  $Info.FileName = $Exe\n"
-            "  $Info.Arguments = '--version'\n"
-            "  $Info.UseShellExecute = $false\n"
-            "  $Info.CreateNoWindow = $true\n"
-            "  $Check = [Diagnostics.Process]::Start($Info)\n"
-            "  if (-not $Check.WaitForExit(60000)) {\n"
-            "    try { $Check.Kill() } catch { }\n"
-            "    throw 'no answer within 60 seconds'\n"
-            "  }\n"
-            "  if ($Check.ExitCode -ne 0) { throw ('exit status ' + $Check.ExitCode) }\n"
-            "  $Step = 'done'\n"
-            "} catch {\n"
-            "  $Reason = $_.Exception.Message\n"
-            "  Write-Output \"Not installed: $Reason\"\n"
-            "  if ($Step -eq 'backup') {\n"
-            "    $Reason = 'the app folder could not be backed up (' + $Reason + ')'\n"
-            "  } else {\n"
-            "    if ($Step -eq 'copy') {\n"
-            "      $Reason = 'the new files could not be copied (' + $Reason + ')'\n"
-            "    } else {\n"
-            "      $Reason = 'the new version could not be started (' + $Reason + ')'\n"
-            "    }\n"
-            "    try {\n"
-            "      $From = (Get-Item -LiteralPath $Src).FullName\n"
-            "      Get-ChildItem -LiteralPath $Src -Recurse -Force | ForEach-Object {\n"
-            "        $Rel = $_.FullName.Substring($From.Length)\n"
-            "        if (-not (Test-Path -LiteralPath ($Backup + $Rel))) {\n"
-            "          Remove-Item -LiteralPath ($Dst + $Rel) -Recurse -Force -ErrorAction SilentlyContinue\n"
-            "        }\n"
-            "      }\n"
-            "      Put-Tree $Backup $Dst -Restore\n"
-            "      Write-Output 'Old files restored'\n"
-            "    } catch {\n"
-            "      $Reason = $Reason + '; some old files could not be restored (see install.log)'\n"
-            "      Write-Output \"Not restored: $($_.Exception.Message)\"\n"
-            "    }\n"
-            "  }\n"
-            "  try {\n"
-            "    Set-Content -LiteralPath ([IO.Path]::Combine($Work, 'install.status')) -Value $Reason -Encoding UTF8\n"
-            "  } catch {\n"
-            "    Write-Output \"No status file: $($_.Exception.Message)\"\n"
-            "  }\n"
-            "}\n"
-            "if ($Step -eq 'done') { Remove-Item -LiteralPath $Backup -Recurse -Force -ErrorAction SilentlyContinue }\n"
-            "[void][Diagnostics.Process]::Start($Exe)\n";
-        QCOMPARE(script, expected);
+        // The parameters installArguments() passes, by name.
+        QVERIFY(script.startsWith("param([int]$AppPid, [string]$Src, [string]$Dst, [string]$Exe)\n"));
+        // The steps in their order: wait for this program to end, keep a backup, copy the new
+        // files, start the new program with --version, and only then drop the backup; the app
+        // is started at the very end whatever happened.
+        const QList<QByteArray> order{
+            "Start-Transcript -LiteralPath ([IO.Path]::Combine($Work, 'install.log'))",
+            "Wait-Process -Id $AppPid",
+            "Copy-Item -LiteralPath $Dst -Destination $Backup",
+            "Put-Tree $Src $Dst",
+            "$Info.Arguments = '--version'",
+            "Put-Tree $Backup $Dst -Restore",
+            "'install.status'",
+            "if ($Step -eq 'done') { Remove-Item -LiteralPath $Backup",
+            "[void][Diagnostics.Process]::Start($Exe)\n",
+        };
+        qsizetype at = 0;
+        for (const QByteArray& step : order) {
+            const qsizetype found = script.indexOf(step, at);
+            QVERIFY2(found >= 0, step.constData());
+            at = found + step.size();
+        }
+        QVERIFY(script.endsWith("[void][Diagnostics.Process]::Start($Exe)\n"));
+        // The transcript and status file are the ones the next check reads (workfolders.h).
+        QVERIFY(script.contains(QByteArray("'") + kInstallLogFile + "'"));
+        QVERIFY(script.contains(QByteArray("'") + kInstallStatusFile + "'"));
+        // Every failure reason names its step, for the learner's message.
+        for (const char* reason : {"the app folder could not be backed up", "the new files could not be copied",
+                                   "the new version could not be started"})
+            QVERIFY2(script.contains(reason), reason);
         QVERIFY(!script.startsWith("\xEF\xBB\xBF"));
         // No path is read as a wildcard pattern: -Path, Join-Path and Split-Path are not used.
         QVERIFY(!script.contains(" -Path ") && !script.contains("Join-Path") && !script.contains("Split-Path"));

@@ -11,18 +11,23 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include "testfiles.h"
+#include "versions.h"
 
 using namespace quorvel;
 
 namespace {
 
+// The version the fake build below records: newer than this build's, so the program would take it.
+const QByteArray kBuilt = QByteArray::fromStdString(testversion::laterPatch(2));
+
 // A build folder with the runtime layout.
 void makeBuild(const QString& build)
 {
-    write(build + QStringLiteral("/quorvel_version.txt"), "1.0.1+2\n");
+    write(build + QStringLiteral("/quorvel_version.txt"), kBuilt + "\n");
     write(build + QStringLiteral("/quorvel_public_key.txt"), "\n");
     write(build + QStringLiteral("/quorvel_path"), "\x7F" "ELF program", true);
     write(build + QStringLiteral("/data/qml/QuorvelPath/qmldir"), "module QuorvelPath\n");
@@ -62,8 +67,9 @@ private slots:
         const QString out = root.filePath(QStringLiteral("out"));
         makeBuild(build);
         QByteArray errors;
-        QCOMPARE(runRelease({build, QStringLiteral("--url"),
-                             QStringLiteral("https://updates.example.com/quorvel_path-1.0.1%2B2.zip"),
+        const QString url = QStringLiteral("https://updates.example.com/quorvel_path-%1.zip")
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(kBuilt))));
+        QCOMPARE(runRelease({build, QStringLiteral("--url"), url,
                              QStringLiteral("--notes"), QString::fromUtf8("Caf\xC3\xA9 lessons."),
                              QStringLiteral("--store-url"), QStringLiteral("ms-windows-store://pdp/?productid=9X"),
                              QStringLiteral("--include"), QStringLiteral("Qt6Core.dll"),
@@ -71,7 +77,7 @@ private slots:
                              QStringLiteral("--unsigned")},
                             &errors),
                  0);
-        const QString package = out + QStringLiteral("/quorvel_path-1.0.1+2.zip");
+        const QString package = out + QStringLiteral("/quorvel_path-%1.zip").arg(QString::fromLatin1(kBuilt));
         QVERIFY2(QFileInfo(package).isFile(), errors.constData());
 
         const QByteArray manifest = read(out + QStringLiteral("/version.json"));
@@ -79,8 +85,8 @@ private slots:
         QCOMPARE(json.begin().key(), std::string("version"));
         const auto info = UpdateInfo::fromJson(json);
         QVERIFY(info);
-        QCOMPARE(info->version, std::string("1.0.1+2"));
-        QCOMPARE(info->url, std::string("https://updates.example.com/quorvel_path-1.0.1%2B2.zip"));
+        QCOMPARE(info->version, kBuilt.toStdString());
+        QCOMPARE(info->url, url.toStdString());
         QCOMPARE(info->notes, std::string("Caf\xC3\xA9 lessons."));
         QCOMPARE(info->storeUrl, std::optional<std::string>("ms-windows-store://pdp/?productid=9X"));
         const StepResult digest = NativeInstaller::sha256Now(package);
@@ -99,10 +105,10 @@ private slots:
         QCOMPARE(read(unpacked + QStringLiteral("/Qt6Core.dll")), QByteArray("qt core"));
         QCOMPARE(read(unpacked + QStringLiteral("/platforms/qwindows.dll")), QByteArray("platform plugin"));
         const QByteArray readme = read(unpacked + QStringLiteral("/README.txt"));
-        QVERIFY2(readme.contains("Quorvel Path 1.0.1+2") && readme.contains("./quorvel_path"), readme.constData());
+        QVERIFY2(readme.contains("Quorvel Path " + kBuilt) && readme.contains("./quorvel_path"), readme.constData());
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/CMakeCache.txt")));
         // The package says which version it holds.
-        QCOMPARE(read(unpacked + QStringLiteral("/quorvel_version.txt")), QByteArray("1.0.1+2\n"));
+        QCOMPARE(read(unpacked + QStringLiteral("/quorvel_version.txt")), kBuilt + "\n");
         // Without --key nothing is signed.
         QVERIFY(!QFile::exists(out + QStringLiteral("/version.json.sig")));
         QVERIFY(!QFile::exists(unpacked + QStringLiteral("/app")));
@@ -156,7 +162,9 @@ private slots:
         const QByteArray signature = read(out + QStringLiteral("/version.json.sig"));
         QVERIFY(signing::verify(manifest, signature, publicKey));
         QVERIFY(!signing::verify(manifest + " ", signature, publicKey));
-        QVERIFY(!offerFromSignedBody(QByteArray(manifest).replace("1.0.1+2", "1.0.1+3"), signature, publicKey));
+        QVERIFY(checkSignedBody(manifest, signature, publicKey).offer);
+        QVERIFY(!checkSignedBody(QByteArray(manifest).replace(kBuilt, QByteArray::fromStdString(testversion::laterPatch(3))),
+                                 signature, publicKey).offer);
     }
 
     // A build without a public key takes unsigned manifests: publishing for it needs --unsigned,

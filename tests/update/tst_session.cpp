@@ -3,10 +3,11 @@
 #include "fakeserver.h"
 #include "update/nativeinstaller.h"
 #include "update/powershell.h"
-#include "update/updatesession.h"
+#include "ui/update/updatedialogmodel.h"
 #include "ziptestutil.h"
 
 #include "testfiles.h"
+#include "versions.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
@@ -92,7 +93,7 @@ class SessionTest : public QObject {
         QString appFolder;
         QString tempFolder;
         FakeServer server;
-        UpdateSession session;
+        UpdateDialogModel session;
         // Checks every change of the dialog's row model for consistency.
         QAbstractItemModelTester rowsTester{session.rowModel(), QAbstractItemModelTester::FailureReportingMode::QtTest};
         std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
@@ -118,7 +119,7 @@ class SessionTest : public QObject {
             session.setInstaller(installer);
             session.setExitFunction([this](int code) { exitCode = code; });
             installer->onLaunch = [this] { sinceLaunch.start(); };
-            QObject::connect(&session, &UpdateSession::changed, &session, [this] {
+            QObject::connect(&session, &UpdateDialogModel::changed, &session, [this] {
                 history.push_back({session.stepIndex(), session.downloadProgress(), session.failed(),
                                    session.busy(), session.errorText()});
             });
@@ -236,7 +237,8 @@ private slots:
         info.notes = "Faster.";
         rig.session.setInfo(info);
         QCOMPARE(rig.session.title(), QStringLiteral("Update available: v1.0.2"));
-        QCOMPARE(rig.session.intro(), QStringLiteral("You have v1.0.1. Your progress and saved code are kept."));
+        QCOMPARE(rig.session.intro(), QStringLiteral("You have v%1. Your progress and saved code are kept.")
+                                          .arg(QString::fromStdString(testversion::shown())));
         QCOMPARE(rig.session.notes(), QStringLiteral("Faster."));
         QCOMPARE(rig.session.mainButtonText(), QStringLiteral("Update now"));
         QVERIFY(!rig.session.storeInstall());
@@ -268,7 +270,7 @@ private slots:
         QVERIFY(write(bin.filePath(QStringLiteral("explorer.exe")),
                       "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + QFile::encodeName(record) + "'\n", true));
 
-        UpdateSession session;
+        UpdateDialogModel session;
         session.setExecutablePath(QStringLiteral("C:\\Program Files\\WindowsApps\\Quorvel_1.0\\quorvel_path.exe"));
         UpdateInfo info;
         info.version = "1.0.2";
@@ -277,7 +279,7 @@ private slots:
         session.setInfo(info);
         QVERIFY(session.storeInstall());
         QCOMPARE(session.mainButtonText(), QStringLiteral("Open Microsoft Store"));
-        QSignalSpy closed(&session, &UpdateSession::closeRequested);
+        QSignalSpy closed(&session, &UpdateDialogModel::closeRequested);
         {
             const ScopedPath path(explorerOnPath ? ScopedPath::before(bin.path()) : QByteArray("/nonexistent"));
             session.start();
@@ -463,7 +465,7 @@ private slots:
                                        << QString();
         QTest::newRow("not a zip") << std::string("garbage that matches its digest") << QString();
         // An old build announced under a newer number, or a package that does not say what it is.
-        QTest::newRow("older package") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "1.0.1+2\n")}) << wrongVersion;
+        QTest::newRow("older package") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "1.0.1+9\n")}) << wrongVersion;
         QTest::newRow("other build") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "1.0.2+4")}) << wrongVersion;
         QTest::newRow("no version file") << zipBytes({app}) << wrongVersion;
         QTest::newRow("version file not a version") << zipBytes({app, ZipEntry::file("quorvel_version.txt", "latest")})
@@ -489,29 +491,6 @@ private slots:
         QVERIFY(!rig.installer->launched);
         QVERIFY(!QFile::exists(rig.appFolder + QStringLiteral("/evil")));
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/qp-evil")));
-    }
-
-    // The package's version file is compared as a version: white space and leading zeros
-    // do not count.
-    void packageVersionMatches_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<std::string>("announced");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("same") << QByteArray("1.0.2+5\n") << std::string("1.0.2+5") << true;
-        QTest::newRow("spaces in the manifest") << QByteArray("1.0.2+5") << std::string(" 1.0.2+5 ") << true;
-        QTest::newRow("CRLF and zeros") << QByteArray("01.0.2+05\r\nmore") << std::string("1.0.2+5") << true;
-        QTest::newRow("no build is build 0") << QByteArray("1.0.2\n") << std::string("1.0.2+0") << true;
-        QTest::newRow("older") << QByteArray("1.0.1\n") << std::string("1.0.2") << false;
-        QTest::newRow("empty") << QByteArray() << std::string("1.0.2") << false;
-        QTest::newRow("too large") << QByteArray("1.0.99999999999999999999") << std::string("1.0.2") << false;
-    }
-    void packageVersionMatches()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(std::string, announced);
-        QFETCH(bool, matches);
-        QCOMPARE(quorvel::packageVersionMatches(content, announced), matches);
     }
 
     // A whole attempt over TLS, with a single quote in the app folder and the temporary folder.
@@ -565,7 +544,7 @@ private slots:
         QFETCH(QList<int>, statuses);
         Rig rig;
         rig.offer(kPackage);
-        QObject::connect(&rig.session, &UpdateSession::changed, &rig.session, [&] {
+        QObject::connect(&rig.session, &UpdateDialogModel::changed, &rig.session, [&] {
             const QStringList work = rig.workFolders();
             if (rig.session.stepIndex() == step && !rig.session.failed() && work.size() == 1)
                 QDir(QDir(rig.tempFolder).filePath(work.front())).mkpath(name);
@@ -670,7 +649,7 @@ private slots:
     {
         Rig rig;
         rig.offer(kPackage);
-        QObject::connect(&rig.session, &UpdateSession::changed, &rig.session, [&] {
+        QObject::connect(&rig.session, &UpdateDialogModel::changed, &rig.session, [&] {
             if (rig.session.stepIndex() == static_cast<int>(UpdateStep::install))
                 rig.session.dismiss();
         });

@@ -13,9 +13,9 @@ PageColumn {
     property bool complete: false
     accessibleName: qsTr("Lesson")
 
-    // The item of section `index`, for scrolling to it; null when there is none.
-    function sectionItem(index) {
-        return sections.itemAt(index)
+    // The item that shows `place` (a Place on this tab): its section; null for the top.
+    function itemFor(place) {
+        return place.section >= 0 ? sections.itemAt(place.section) : null
     }
 
     // Marks the words of `query` in the paragraph of section `index` for a moment.

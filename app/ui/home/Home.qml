@@ -17,7 +17,7 @@ Item {
     // Back from a page over the home screen to the lesson of `day` at `section`.
     function openLesson(day, section) {
         if (uiState)
-            uiState.requestPlace(day, 0, section)
+            uiState.requestPlace(uiState.lessonPlace(day, section))
         appState.select(day)
         stack.pop(null)
         if (!wide)

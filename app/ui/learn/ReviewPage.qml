@@ -74,7 +74,7 @@ SubPage {
                     id: loader
                     objectName: "reviewCardLoader"
                     width: parent.width
-                    sourceComponent: shown.modelData.kind === "quiz" ? quizCard : fillCard
+                    sourceComponent: shown.modelData.isQuiz ? quizCard : fillCard
                 }
                 Component {
                     id: quizCard
@@ -84,14 +84,10 @@ SubPage {
                         n: session.position + 1
                         quiz: shown.modelData.quiz
                         picked: session.picked
+                        correct: session.answeredRight
                         onPick: option => {
                             session.pick(option)
                             nextButton.forceActiveFocus()
-                        }
-                        function takeFocus() {
-                            const first = nextItemInFocusChain(true)
-                            if (first)
-                                first.forceActiveFocus()
                         }
                     }
                 }
@@ -103,10 +99,10 @@ SubPage {
                         width: shown.width
                         n: session.position + 1
                         fill: shown.modelData.fill
-                        // Hints only: the session records the answer.
-                        learning: page.learning
+                        // Judged and hinted here; the session records the answer.
+                        appState: page.appState
+                        records: false
                         onChecked: session.check(fill.answer.text)
-                        function takeFocus() { fill.answer.forceActiveFocus() }
                     }
                 }
             }
@@ -115,10 +111,9 @@ SubPage {
 
         Text {
             objectName: "slippingNote"
-            visible: !session.finished && page.learning
-                     && page.learning.keepsSlipping(session.current.kind, session.current.day, session.current.index)
+            visible: session.slipping
             width: parent.width
-            text: qsTr("This one keeps slipping. The lesson of day %1 explains it again.").arg(session.current.day ?? "")
+            text: qsTr("This one keeps slipping. The lesson of day %1 explains it again.").arg(session.current.day)
             color: TokensX.t.amber
             font.pixelSize: 13
             wrapMode: Text.Wrap
@@ -167,13 +162,7 @@ SubPage {
             Text {
                 objectName: "nextDueLine"
                 width: parent.width
-                // Read again whenever the deck changes.
-                text: page.learning && page.learning.deckSize >= 0 && session.finished
-                      ? (session.moreDue
-                         ? (page.learning.dueTotal === 1 ? qsTr("1 more card is due today, beyond your daily limit.")
-                            : qsTr("%1 more cards are due today, beyond your daily limit.").arg(page.learning.dueTotal))
-                         : page.learning.nextDueText())
-                      : ""
+                text: session.finishText
                 color: TokensX.t.textBody
                 font.pixelSize: 15
                 wrapMode: Text.Wrap

@@ -13,62 +13,36 @@ Item {
     required property int n
     required property var fill
 
-    // Where a check is reported: each check is a review of the exercise's card (a wrong one only
-    // until it is solved), and a wrong answer close to an accepted one gets a hint. Optional.
-    property Learning learning: null
+    // Where a check is reported and the answer kept (see FillAttempt). Optional.
+    property AppState appState: null
     property int dayNumber: 0
     property int fillIndex: -1
-    // Where the answer and its verdict are kept. Optional.
-    property AppState appState: null
+    // False where something else records the answer (the review page): checks are only judged.
+    property bool records: true
 
+    FillAttempt {
+        id: attempt
+        appState: card.appState
+        fill: card.fill
+        day: card.dayNumber
+        index: card.fillIndex
+        records: card.records
+        onTextChanged: if (field.text !== text) field.text = text
+        onChecked: right => card.checked(right)
+        onWasReset: card.showAnswer = false
+    }
+    readonly property alias attempt: attempt
     // The verdict of the last check: null while none is shown, else true (right) or false.
-    property var result: null
-    // What a wrong answer is missing, when it is close to an accepted one; else empty.
-    property string hint: ""
-    // Checked right once on this card.
-    property bool solved: false
+    readonly property var result: attempt.result
     property bool showAnswer: false
     readonly property alias answer: field
 
     signal checked(bool right)
 
     // Judges the text in the field.
-    function check() {
-        const right = fill.check(field.text)
-        hint = right || !learning ? "" : learning.fillHint(fill, field.text)
-        result = right
-        // A check of an empty field is no attempt at the question: it does not enter the deck.
-        if (learning && fillIndex >= 0 && (right || !solved) && field.text.trim() !== "")
-            learning.checkFill(dayNumber, fillIndex, right)
-        if (right)
-            solved = true
-        keep()
-        checked(right)
-    }
-
-    // The card's answer in the day's work: { text, result, solved } per exercise.
-    property bool restoring: false
-    function keep() {
-        if (!appState || fillIndex < 0 || restoring)
-            return
-        const kept = appState.work(dayNumber, "fill") || []
-        while (kept.length <= fillIndex)
-            kept.push(null)
-        kept[fillIndex] = { text: field.text, result: result, solved: solved }
-        appState.saveWork(dayNumber, "fill", kept)
-    }
-    Component.onCompleted: {
-        const kept = appState && fillIndex >= 0 ? appState.work(dayNumber, "fill") : undefined
-        const mine = kept ? kept[fillIndex] : null
-        if (!mine)
-            return
-        restoring = true
-        field.text = mine.text || ""
-        result = mine.result === true || mine.result === false ? mine.result : null
-        solved = mine.solved === true
-        hint = result === false && learning ? learning.fillHint(fill, field.text) : ""
-        restoring = false
-    }
+    function check() { attempt.check() }
+    // Puts the keyboard in the answer field.
+    function takeFocus() { field.forceActiveFocus(Qt.TabFocusReason) }
 
     implicitWidth: 400
     implicitHeight: content.implicitHeight
@@ -109,13 +83,7 @@ Item {
                 Component.onCompleted: Accessible.description = qsTr("Exercise %1").arg(card.n)
                 onAccepted: card.check()
                 // A verdict belongs to the text it judged: the first edit removes it.
-                onTextChanged: {
-                    if (card.restoring)
-                        return
-                    if (card.result !== null)
-                        card.result = null
-                    card.keep()
-                }
+                onTextChanged: attempt.text = text
             }
             FilledButton {
                 objectName: "checkButton"
@@ -156,7 +124,7 @@ Item {
                 y: 10
                 width: parent.width - 48
                 source: card.result === true ? qsTr("Correct. ") + card.fill.why
-                      : card.hint !== "" ? card.hint
+                      : attempt.hint !== "" ? attempt.hint
                       : qsTr("Not yet. Check the lesson and try again.")
                 color: card.result === true ? TokensX.t.success : TokensX.t.error
                 font.pixelSize: Typography.body

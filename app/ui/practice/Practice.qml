@@ -22,6 +22,17 @@ PageColumn {
         day: practice.day
     }
 
+    // The item that shows `place` (a Place on this tab); null when the page has none.
+    function itemFor(place) {
+        switch (place.target) {
+        case SearchField.Quiz: return quizzes.itemAt(place.item)
+        case SearchField.Fill: return fills.itemAt(place.item)
+        case SearchField.Task: return tasks.itemAt(place.item)
+        case SearchField.Exercise: return project
+        default: return null
+        }
+    }
+
     // Quiz
     RowLayout {
         width: parent.width
@@ -51,6 +62,7 @@ PageColumn {
     }
 
     Repeater {
+        id: quizzes
         model: practice.day ? practice.day.quiz : []
         QuizCard {
             required property var modelData
@@ -60,7 +72,10 @@ PageColumn {
             n: index + 1
             quiz: modelData
             picked: attempt.picks[index] ?? -1
-            order: attempt.orders.length >= 0 ? attempt.orderOf(index) : []
+            // `||` rather than `??`: compiled by Qt 6.4, `??` loses the binding's dependency on
+            // `orders` while the list is empty (an order, when there is one, is never falsy).
+            order: attempt.orders[index] || []
+            correct: picked >= 0 && attempt.isRight(index)
             onPick: option => attempt.pick(index, option)
         }
     }
@@ -104,7 +119,6 @@ PageColumn {
             width: parent.width
             n: index + 1
             fill: modelData
-            learning: practice.appState?.learning ?? null
             appState: practice.appState
             dayNumber: practice.day ? practice.day.number : 0
             fillIndex: index
@@ -113,6 +127,7 @@ PageColumn {
 
     // Practice tasks
     Repeater {
+        id: tasks
         model: practice.day ? practice.day.tasks.length : 0
         TaskCard {
             objectName: "taskCard" + index
@@ -122,27 +137,13 @@ PageColumn {
         }
     }
 
-    // Started over: the fill-ins show nothing typed or judged.
-    Connections {
-        target: practice.appState
-        function onDayWasReset(day) {
-            if (!practice.day || day !== practice.day.number)
-                return
-            for (let i = 0; i < fills.count; ++i) {
-                const card = fills.itemAt(i)
-                card.answer.text = ""
-                card.result = null
-                card.hint = ""
-                card.solved = false
-                card.showAnswer = false
-            }
-        }
-    }
-
     // Mini project
     Column {
         id: project
         readonly property var exercise: practice.day ? practice.day.exercise : null
+        objectName: "project"
+        // Opened from a search, the block gives the keyboard to its first control.
+        function takeFocus() { solutionButton.forceActiveFocus(Qt.TabFocusReason) }
         width: parent.width
         spacing: 12
         Heading { text: qsTr("Mini project") }
@@ -168,6 +169,7 @@ PageColumn {
             }
         }
         OutlinedButton {
+            id: solutionButton
             objectName: "solutionButton"
             text: practice.showSolution ? qsTr("Hide solution") : qsTr("Show solution")
             labels: [qsTr("Hide solution"), qsTr("Show solution")]

@@ -16,7 +16,16 @@ Item {
     signal pick(int option)
 
     readonly property bool answered: picked >= 0
-    readonly property bool correct: answered && picked === quiz.answer
+    // The picked option is the right one: judged by whoever holds the answer (the quiz attempt,
+    // the review session).
+    property bool correct: false
+
+    // Puts the keyboard on the first option.
+    function takeFocus() {
+        const first = nextItemInFocusChain(true)
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitHeight: content.implicitHeight
     implicitWidth: 400

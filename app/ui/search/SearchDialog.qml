@@ -10,7 +10,7 @@ Dialog {
     id: root
     objectName: "searchDialog"
     required property AppState appState
-    // Run with the chosen result's values (day, practice, field, item, section).
+    // Run with the chosen result's values (day, practice, field, item, section) and its place.
     signal chosen(var result)
 
     // Searches for the suggested words instead of the typed ones.
@@ -25,6 +25,7 @@ Dialog {
         if (result.day === undefined)
             return
         result.query = field.text
+        result.place = results.place(row)
         root.close()
         root.chosen(result)
     }

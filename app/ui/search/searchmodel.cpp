@@ -159,15 +159,8 @@ QVariant SearchModel::data(const QModelIndex& index, int role) const
         return int(entry.field);
     case ItemRole:
         return entry.item;
-    case SectionRole: {
-        if (entry.field == search::Field::Topic && day) {
-            const auto s = search::topicSection(*day, std::size_t(entry.item));
-            return s ? int(*s) : -1;
-        }
-        const bool lesson = entry.field == search::Field::Heading || entry.field == search::Field::Paragraph
-            || entry.field == search::Field::Code;
-        return lesson ? entry.item : -1;
-    }
+    case SectionRole:
+        return Place::of(entry, day, query_).section();
     case PlaceRole: {
         const auto n = entry.item + 1;
         const auto heading = [&] {
@@ -196,6 +189,19 @@ QVariant SearchModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+Place SearchModel::place(int r) const
+{
+    if (r < 0 || r >= int(rows_.size()) || !index_)
+        return {};
+    const search::Entry& entry = index_->entries()[rows_[std::size_t(r)].entry];
+    const Day* day = nullptr;
+    for (const Day& d : *days_) {
+        if (d.day == entry.day)
+            day = &d;
+    }
+    return Place::of(entry, day, query_);
 }
 
 QVariantMap SearchModel::row(int r) const

@@ -3,6 +3,7 @@
 // course is read; each query gives rows grouped by day, the first row of each day carrying the
 // day's heading, every row a snippet with the matching words marked.
 #include "core/search.h"
+#include "ui/search/place.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -36,7 +37,7 @@ public:
         FirstOfDayRole,    // the first row of its day
         PlaceRole,         // where the text stands: "Lesson: <heading>", "Quiz question 2", ...
         PracticeRole,      // on the "Practice" tab
-        FieldRole,         // search::Field as a number
+        FieldRole,         // what the text is, a SearchField
         ItemRole,          // index of the section, question, exercise or task
         SectionRole,       // the lesson section to scroll to (-1: the top)
         SnippetRole,       // rich text, matching words marked
@@ -60,6 +61,8 @@ public:
 
     // The row's values by role name (for keyboard actions on the current row).
     Q_INVOKABLE QVariantMap row(int row) const;
+    // Where the row's text stands, with the query's words to mark there.
+    Q_INVOKABLE quorvel::Place place(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

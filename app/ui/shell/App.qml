@@ -136,7 +136,7 @@ Rectangle {
     Connections {
         target: searchLoader.item
         function onChosen(result) {
-            app.uiState.requestPlace(result.day, result.practice ? 1 : 0, result.section, result.field, result.item, result.query)
+            app.uiState.requestPlace(result.place)
             app.appState.select(result.day)
             app.resultOpened(result)
         }

@@ -236,32 +236,33 @@ void UiState::flush()
 
 namespace quorvel {
 
-void UiState::requestPlace(qint64 day, int tab, int section, int field, int item, const QString& query)
+void UiState::requestPlace(const quorvel::Place& place)
 {
-    requested_ = {{QStringLiteral("day"), day},         {QStringLiteral("tab"), tab},
-                  {QStringLiteral("section"), section}, {QStringLiteral("field"), field},
-                  {QStringLiteral("item"), item},       {QStringLiteral("query"), query}};
-    emit placeRequested(day);
+    requested_ = place;
+    emit placeRequested(place.day());
 }
 
-QVariantMap UiState::takePlace(qint64 day)
+quorvel::Place UiState::takePlace(qint64 day)
 {
-    if (requested_.value(QStringLiteral("day")).toLongLong() != day || requested_.isEmpty())
+    if (!requested_.valid() || requested_.day() != day)
         return {};
     return std::exchange(requested_, {});
 }
 
-int UiState::topicSection(qint64 day, int topic) const
+quorvel::Place UiState::lessonPlace(qint64 day, int section) const
 {
-    if (!state_ || !state_->days() || topic < 0)
-        return -1;
-    for (const Day& d : *state_->days()) {
-        if (d.day == day) {
-            const auto s = search::topicSection(d, std::size_t(topic));
-            return s ? int(*s) : -1;
+    return quorvel::Place::lesson(day, section);
+}
+
+quorvel::Place UiState::topicPlace(qint64 day, int topic) const
+{
+    if (state_ && state_->days()) {
+        for (const Day& d : *state_->days()) {
+            if (d.day == day)
+                return quorvel::Place::topic(d, topic);
         }
     }
-    return -1;
+    return quorvel::Place::lesson(day, -1);
 }
 
 } // namespace quorvel

@@ -3,12 +3,13 @@
 // size, position and maximised state, the zoom, and per day the open tab and the scroll position
 // of each tab. Writes are gathered for a moment, so that
 // dragging a window or scrolling a page writes once.
+#include "ui/search/place.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
-#include <QVariantMap>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -52,15 +53,15 @@ public:
     // Writes what is pending now.
     Q_INVOKABLE void flush();
 
-    // A place to open, for the day view of `day` to take when it is made (search results,
-    // topic chips): {day, tab, section (-1: none), field, item}.
-    // `query` names the words to mark there for a moment.
-    Q_INVOKABLE void requestPlace(qint64 day, int tab, int section, int field = -1, int item = -1,
-                                  const QString& query = {});
-    // The place requested for `day`, once; an empty map when there is none.
-    Q_INVOKABLE QVariantMap takePlace(qint64 day);
-    // The lesson section a topic of a day points to, or -1.
-    Q_INVOKABLE int topicSection(qint64 day, int topic) const;
+    // A place to open, for the day view of its day to take when it is made (search results,
+    // topic chips, links to a lesson).
+    Q_INVOKABLE void requestPlace(const quorvel::Place& place);
+    // The place requested for `day`, once; an invalid place when there is none.
+    Q_INVOKABLE quorvel::Place takePlace(qint64 day);
+    // The place of a lesson section of a day (-1: the top of the lesson).
+    Q_INVOKABLE quorvel::Place lessonPlace(qint64 day, int section) const;
+    // The place a topic of a day points to.
+    Q_INVOKABLE quorvel::Place topicPlace(qint64 day, int topic) const;
 
 signals:
     // A place was requested (the day view of that day, if shown, takes it at once).
@@ -91,7 +92,7 @@ private:
     QRect storedGeometry_;
     bool storedMaximized_ = false;
     QHash<qint64, Place> places_;
-    QVariantMap requested_;
+    quorvel::Place requested_;
     QTimer writer_;
     bool pendingWindow_ = false;
     bool pendingZoom_ = false;

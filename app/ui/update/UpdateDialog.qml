@@ -14,7 +14,7 @@ Dialog {
     // Seams for tests; empty means the running program and the system's temporary folder.
     property alias executablePath: session.executablePath
     property alias tempFolder: session.tempFolder
-    readonly property UpdateDialogState session: session
+    readonly property UpdateDialogModel session: session
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -44,7 +44,7 @@ Dialog {
         font.pixelSize: Typography.headline
     }
 
-    UpdateDialogState {
+    UpdateDialogModel {
         id: session
         info: root.info
         onCloseRequested: root.close()

@@ -1,12 +1,12 @@
 #include "ui/update/qmlupdate.h"
 
+#include "async/whenfinished.h"
 #include "update/endpoint.h"
 #include "update/fetch.h"
 #include "update/workfolders.h"
 
 #include "buildinfo.h"
 
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quorvel {
@@ -61,18 +61,15 @@ void UpdateChecker::check()
         return;
     started_ = true;
     // Removing old packages and unpacked copies may take a while: off the UI thread.
-    auto* tidy = new QFutureWatcher<QString>(this);
-    connect(tidy, &QFutureWatcher<QString>::finished, this, [this, tidy] {
-        const QString message = tidy->result();
-        tidy->deleteLater();
-        if (!message.isEmpty())
-            emit installFailed(message);
-    });
-    tidy->setFuture(QtConcurrent::run([folder = tempFolder_] { return tidyWorkFolders(folder); }));
+    whenFinished(this, QtConcurrent::run([folder = tempFolder_] { return tidyWorkFolders(folder); }),
+                 [this](const QString& message) {
+                     if (!message.isEmpty())
+                         emit installFailed(message);
+                 });
 
-    fetchUpdate({manifestUrl_, publicKey_}, this, [this](std::optional<UpdateInfo> info) {
-        if (info)
-            emit updateAvailable(UpdateInfoValue(std::move(*info)));
+    checkForUpdate({manifestUrl_, publicKey_}, this, [this](CheckResult result) {
+        if (result.offer)
+            emit updateAvailable(UpdateInfoValue(std::move(*result.offer)));
     });
 }
 

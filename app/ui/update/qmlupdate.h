@@ -6,9 +6,8 @@
 //                 checkNow() when the learner asks (then upToDate() or checkFailed() too)
 //   updateInfo    the accepted manifest, a value type with the read-only properties
 //                 version, url, sha256, notes (texts) and storeUrl (empty when absent)
-//   UpdateDialogState { info: ... }   the update dialog's state (UpdateSession) for UpdateDialog.qml
+//   UpdateDialogModel (updatedialogmodel.h) is the update dialog's state
 #include "update/manifest.h"
-#include "update/updatesession.h"
 
 #include <QObject>
 #include <QString>
@@ -100,25 +99,6 @@ private:
     QString tempFolder_;
     bool started_ = false;
     bool checking_ = false;
-};
-
-// The status of a step row, StepStatus.Done and so on.
-namespace StepStatusForeign {
-Q_NAMESPACE
-QML_NAMESPACE_EXTENDED(quorvel::StepStatus)
-QML_NAMED_ELEMENT(StepStatus)
-} // namespace StepStatusForeign
-
-class UpdateDialogState : public quorvel::UpdateSession {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(UpdateDialogState)
-    Q_PROPERTY(quorvel::UpdateInfoValue info READ infoValue WRITE setInfoValue NOTIFY changed)
-
-public:
-    explicit UpdateDialogState(QObject* parent = nullptr) : UpdateSession(parent) {}
-
-    UpdateInfoValue infoValue() const { return UpdateInfoValue(info()); }
-    void setInfoValue(const UpdateInfoValue& value) { setInfo(value.info()); }
 };
 
 } // namespace quorvel

@@ -113,7 +113,7 @@ Item {
             compare(page.attempt.answered, 0)
             compare(fill.answer.text, "")
             compare(fill.result, null)
-            verify(state.learning.isInDeck("quiz", 1, 0), "review cards stay")
+            compare(state.learning.deckSize, 4, "review cards stay: three questions and a fill-in")
             verify(backupKinds(state).indexOf("before-reset") >= 0)
         }
 

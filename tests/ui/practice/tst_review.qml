@@ -66,7 +66,6 @@ Item {
             mouseClick(fixture.find(fixture.find(page, "quizCard0"), "option1"))  // right: due later
             compare(state.learning.deckSize, 2)
             compare(state.learning.dueCount, 0)
-            verify(state.learning.isInDeck("quiz", 1, 1))
 
             // A restart the next day: the card is due, and the review page asks it.
             const again = fixture.loadedState(root, path)
@@ -84,19 +83,6 @@ Item {
             mouseClick(next)
             verify(fixture.find(review, "reviewDone").visible)
             compare(fixture.find(review, "nextDueLine").text, "Next card due tomorrow.")
-        }
-
-        function test_aFillEntersTheDeckWithItsFirstRealCheck() {
-            const state = fixture.loadedState(root)
-            practiceSupport.setNow(state, today)
-            const page = practiceOn(state)
-            const first = fixture.find(page, "fillCard0")
-            first.answer.text = "   "
-            first.check()
-            verify(!state.learning.isInDeck("fill", 1, 0))  // an empty check is no attempt
-            first.answer.text = "foo()"
-            first.check()
-            verify(state.learning.isInDeck("fill", 1, 0))
         }
 
         // Two quiz cards, then two fill-in cards: each card starts with nothing picked, typed or

@@ -8,7 +8,6 @@ Item {
     height: 900
 
     Component { id: hostComponent; DayViewHost { width: 1000; height: 900 } }
-    Component { id: uiStateComponent; UiState {} }
 
     TestCase {
         id: testCase
@@ -80,31 +79,6 @@ Item {
             compare(task.checked, [1])
             verify(task.showHints)
             verify(fixture.find(fixture.find(host, "taskCard1"), "solvedMark").visible)
-        }
-
-        // A search result for a practice item: the Practice tab, scrolled to the item, which
-        // takes the keyboard focus.
-        function test_aRequestedPracticeItemIsShownAndFocused() {
-            const state = fixture.loadedState(root)
-            state.select(3)
-            const ui = createTemporaryObject(uiStateComponent, root, { appState: state })
-            const host = createTemporaryObject(hostComponent, root, { appState: state, uiState: ui, height: 360 })
-            hosts.push(host)
-            ui.requestPlace(1, 1, -1, 5, 2)
-            state.select(1)
-            let page = null
-            tryVerify(() => (page = findChild(host, "practicePage")) !== null)
-            compare(fixture.find(host, "tabs").currentIndex, 1)
-            const card = fixture.find(page, "quizCard2")
-            tryVerify(() => page.flickable.contentY > 0, 2000, "the page is scrolled down to the card")
-            const top = card.mapToItem(page, 0, 0).y
-            verify(top >= 0 && top < 40, "the card stands at the top: " + top)
-            tryVerify(() => {
-                for (let p = root.Window.activeFocusItem; p; p = p.parent)
-                    if (p === card)
-                        return true
-                return false
-            }, 2000, "the focus is inside the card")
         }
 
         function test_dragOnContentKeepsTabAndPage() {

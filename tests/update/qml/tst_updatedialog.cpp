@@ -14,7 +14,15 @@
 
 class TestSupport : public QObject {
     Q_OBJECT
+    // This build's version as the dialog shows it (without the build number).
+    Q_PROPERTY(QString shownVersion READ shownVersion CONSTANT)
 public:
+    QString shownVersion() const
+    {
+        const std::string_view shown = quorvel::withoutBuild(quorvel::currentVersion);
+        return QString::fromLatin1(shown.data(), qsizetype(shown.size()));
+    }
+
     // The manifest `json` as the checker would hand it over; an empty value when it is rejected.
     Q_INVOKABLE quorvel::UpdateInfoValue info(const QString& json) const
     {

@@ -64,7 +64,7 @@ Item {
         function test_offer() {
             const d = open({ info: top.manifest({ notes: "New lessons on mocking." }) })
             compare(d.title, "Update available: v1.2.0")
-            const intro = textItem(d.contentItem, "You have v1.0.1. Your progress and saved code are kept.")
+            const intro = textItem(d.contentItem, "You have v" + testSupport.shownVersion + ". Your progress and saved code are kept.")
             verify(intro && intro.visible)
             verify(Qt.colorEqual(intro.color, TokensX.t.textMuted))
             compare(intro.font.pixelSize, 13)

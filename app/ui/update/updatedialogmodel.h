@@ -1,17 +1,19 @@
 #pragma once
 // What the update dialog shows and does: its texts, its step rows and buttons, and the install
-// attempt that its main button starts.
-#include "update/installer.h"
-#include "update/manifest.h"
+// attempt (update/updateattempt.h) that its main button starts.
+//
+//   UpdateDialogModel { info: <updateInfo> }   for UpdateDialog.qml
+//   StepStatus.Done, .Running, .Failed, .Waiting   the status of a step row
+#include "ui/update/qmlupdate.h"
+#include "update/updateattempt.h"
 
 #include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,15 +22,12 @@
 
 namespace quorvel {
 
-// The steps of an install attempt, in the order in which they run.
-enum class UpdateStep { download, verify, extract, install };
-
 // Each step's row caption; the rows are built from this table, in its order.
 inline constexpr std::array<std::pair<UpdateStep, std::string_view>, 4> kStepCaptions{{
-    {UpdateStep::download, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Download")},
-    {UpdateStep::verify, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Verify file")},
-    {UpdateStep::extract, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Unpack")},
-    {UpdateStep::install, QT_TRANSLATE_NOOP("quorvel::UpdateSession", "Install and restart")},
+    {UpdateStep::download, QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel", "Download")},
+    {UpdateStep::verify, QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel", "Verify file")},
+    {UpdateStep::extract, QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel", "Unpack")},
+    {UpdateStep::install, QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel", "Install and restart")},
 }};
 
 QString stepCaption(UpdateStep step);
@@ -39,6 +38,12 @@ Q_NAMESPACE
 enum Status : int { Done = 1, Running = 0, Failed = -1, Waiting = 2 };
 Q_ENUM_NS(Status)
 } // namespace StepStatus
+
+namespace StepStatusForeign {
+Q_NAMESPACE
+QML_NAMESPACE_EXTENDED(quorvel::StepStatus)
+QML_NAMED_ELEMENT(StepStatus)
+} // namespace StepStatusForeign
 
 struct StepRow {
     UpdateStep step;
@@ -74,42 +79,37 @@ private:
 // The four rows for an attempt that has reached `step` (none when absent).
 std::vector<StepRow> stepRows(std::optional<UpdateStep> step, bool failed, std::optional<double> downloadProgress);
 
-// The dialog's texts for failures (translated in the context quorvel::UpdateSession).
+// The dialog's texts for failures (translated in the context quorvel::UpdateDialogModel).
 namespace updatetext {
-inline constexpr char kCantWrite[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kCantWrite[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "Can't write to the app folder. Move the app to a folder you own (e.g. Documents) or download the new "
     "version manually.");
-inline constexpr char kChecksum[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kChecksum[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "The downloaded file did not match its checksum, so it was not installed.");
-inline constexpr char kMissingApp[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession", "The update package is missing the app.");
-inline constexpr char kWrongVersion[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kMissingApp[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
+    "The update package is missing the app.");
+inline constexpr char kWrongVersion[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "The package does not match the announced version.");
-inline constexpr char kDiskFull[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kDiskFull[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "There is not enough free disk space for the update. Free some space and try again.");
-inline constexpr char kNoWorkFolder[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kNoWorkFolder[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "Can't make a private folder for the update's files. Check that your user's cache folder can be written to.");
-inline constexpr char kTooLarge[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kTooLarge[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "The download was larger than announced, so it was stopped.");
-inline constexpr char kRedirected[] = QT_TRANSLATE_NOOP("quorvel::UpdateSession",
+inline constexpr char kRedirected[] = QT_TRANSLATE_NOOP("quorvel::UpdateDialogModel",
     "The download was sent on to another address, so it was stopped.");
 QString downloadFailed(int status);  // Download failed (HTTP <status>)
+// The text for the learner of a failed attempt.
+QString forError(const AttemptError& error);
 } // namespace updatetext
-
-// The file at the top of every package that names the version it holds (tools/release writes
-// it); after unpacking it must name the manifest's version.
-inline constexpr char kPackageVersionFile[] = "quorvel_version.txt";
-
-// True when the first line of `content` is the same version as `announced` (both parsed as
-// versions; white space around them does not count).
-bool packageVersionMatches(const QByteArray& content, std::string_view announced);
-
-class UpdateAttempt;
 
 // The dialog's state. Created with the dialog and gone with it; an attempt under way when the
 // dialog closes carries on with its current step and ends quietly before the next one, except
 // that once the install step has begun it hands over and ends the process as usual.
-class UpdateSession : public QObject {
+class UpdateDialogModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quorvel::UpdateInfoValue info READ infoValue WRITE setInfoValue NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString intro READ intro CONSTANT)
     Q_PROPERTY(QString notes READ notes NOTIFY changed)
@@ -124,13 +124,15 @@ class UpdateSession : public QObject {
     Q_PROPERTY(QString tempFolder READ tempFolder WRITE setTempFolder NOTIFY changed)
 
 public:
-    using ExitFunction = std::function<void(int)>;
+    using ExitFunction = UpdateAttempt::ExitFunction;
 
-    explicit UpdateSession(QObject* parent = nullptr);
-    ~UpdateSession() override;
+    explicit UpdateDialogModel(QObject* parent = nullptr);
+    ~UpdateDialogModel() override;
 
-    const UpdateInfo& info() const { return info_; }
-    void setInfo(UpdateInfo info);
+    const UpdateInfo& info() const { return info_.info(); }
+    void setInfo(UpdateInfo info) { setInfoValue(UpdateInfoValue(std::move(info))); }
+    UpdateInfoValue infoValue() const { return info_; }
+    void setInfoValue(const UpdateInfoValue& info);
 
     // The running executable; empty means QCoreApplication::applicationFilePath().
     QString executablePath() const { return executablePath_; }
@@ -138,10 +140,9 @@ public:
     // Where work folders are made; empty means privateWorkRoot() (workfolders.h).
     QString tempFolder() const { return tempFolder_; }
     void setTempFolder(const QString& folder);
-    // Ends the process once the install script runs. The default flushes the standard streams
-    // and ends at once with std::_Exit (see the .cpp file for why).
+    // Ends the process once the install script runs; the default is exitNow (updateattempt.h).
     void setExitFunction(ExitFunction exit);
-    // The platform steps; the default is makePlatformInstaller().
+    // The platform steps; the default is the platform's own installer.
     void setInstaller(std::shared_ptr<Installer> installer);
 
     QString title() const;
@@ -173,10 +174,10 @@ signals:
     void closeRequested();
 
 private:
-    friend class UpdateAttempt;
     static QString resolve(const QString& executablePath);
+    void letGo();
 
-    UpdateInfo info_;
+    UpdateInfoValue info_;
     QString executablePath_;
     QString resolvedExe_;  // the full resolved path of executablePath, or of this program
     QString tempFolder_;
