@@ -19,9 +19,23 @@ Item {
         return view ? view.focusContent() : false
     }
 
+    // Made before the window has drawn its first frame, the day follows right after that frame:
+    // the first frame shows the day list, its header and the way to continue without waiting for
+    // the lesson's text to be laid out.
+    property bool afterFirstFrame: false
+    Component.onCompleted: {
+        const window = host.Window.window
+        if (window && window.visible)
+            afterFirstFrame = true
+    }
+    Connections {
+        target: host.afterFirstFrame ? null : host.Window.window
+        function onFrameSwapped() { host.afterFirstFrame = true }
+    }
+
     Repeater {
         id: days
-        model: host.active ? [host.appState.selected] : []
+        model: host.active && host.afterFirstFrame ? [host.appState.selected] : []
         DayView {
             width: Math.min(host.width, host.maxWidth)
             x: Math.round((host.width - width) / 2)
