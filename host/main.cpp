@@ -13,6 +13,7 @@
 #include "drawing.h"
 #include "singleinstance.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -69,8 +70,16 @@ bool answeredOnTheCommandLine(int argc, char* argv[])
     return false;
 }
 
-
 } // namespace
+
+// Called once, when the first frame showing the module's first screen with its content (its root's
+// `ready`) has been drawn, on the thread that draws it. It does nothing: bench/instructions.sh
+// counts the instructions of start-up up to this call (callgrind's --dump-after names it).
+extern "C" Q_NEVER_INLINE void quorvel_first_usable_frame()
+{
+    static volatile int calls = 0;
+    calls = calls + 1;
+}
 
 int main(int argc, char* argv[])
 {
@@ -125,10 +134,24 @@ int main(int argc, char* argv[])
 
     auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Quorvel Path"));
+    // The first frame that shows the first screen with its content is marked once it is drawn,
+    // before it is shown and before anything the module does after a frame. `ready` is read while
+    // the scene is synchronised (the UI thread waits then, whichever thread renders).
+    QQuickItem* item = nullptr;
+    auto readyAtSync = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [&item, readyAtSync] {
+        if (item && !readyAtSync->load())
+            readyAtSync->store(item->property("ready").toBool());
+    }, Qt::DirectConnection);
+    QObject::connect(window.get(), &QQuickWindow::afterRendering, window.get(), [readyAtSync] {
+        static std::atomic<bool> marked = false;
+        if (readyAtSync->load() && !marked.exchange(true))
+            quorvel_first_usable_frame();
+    }, Qt::DirectConnection);
     // Made at the window's size: the screens are laid out once, at the size they are shown at.
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
         {{QStringLiteral("width"), kWidth}, {QStringLiteral("height"), kHeight}}));
-    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item = qobject_cast<QQuickItem*>(root.get());
     if (!item)
         return fail(component.isError() ? component.errorString() : QStringLiteral("the application module has no visual root"));
 

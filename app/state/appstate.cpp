@@ -52,7 +52,15 @@ CourseRead readCourse(const QString& path)
 
 // How long `load` waits for the course and the store before it lets the window show the loading
 // indicator: a course that is ready by then is on the first frame, with no indicator at all.
-constexpr auto kReadyByFirstFrame = std::chrono::milliseconds(250);
+// QP_READY_WAIT_MS replaces it where the program runs many times slower than normal (start-up
+// counted under callgrind, bench/instructions.sh), so that such a run takes the same path as a
+// normal start.
+std::chrono::milliseconds readyByFirstFrame()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QP_READY_WAIT_MS", &ok);
+    return ok && ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(250);
+}
 
 // The course read that started when the module was loaded, for the program's own course.
 struct EarlyRead {
@@ -167,7 +175,7 @@ void AppState::load()
     // The course and the store are read on worker threads. When they are ready within a short
     // wait (normally at once: the course was read while the screens were compiled), the home
     // screen is made before the first frame; otherwise the loading indicator shows until they are.
-    const auto deadline = std::chrono::steady_clock::now() + kReadyByFirstFrame;
+    const auto deadline = std::chrono::steady_clock::now() + readyByFirstFrame();
     const std::shared_future<CourseRead> course = courseRead(coursePath_);
     if (readyBy(course, deadline)) {
         adoptCourseRead(course.get(), deadline);
@@ -270,10 +278,12 @@ void AppState::adoptStore(const OpenedStore& opened)
     }
     dayList_.setCourse(days_, progress_);
     learning_.adopt(days_, data_);
-    emit daysChanged();
-    emit hasStoreChanged();
-    emit progressChanged();
+    // The selection first: the screens made when the course is announced (`loaded`) are made for
+    // the selected day once, not made and then told of the selection.
     emit selectedChanged();
+    emit progressChanged();
+    emit hasStoreChanged();
+    emit daysChanged();
     reportLater([this] { emit loadFinished(true, {}); });
     if (opened.stored.unreadable && (opened.newBackup || opened.backup.isEmpty())) {
         const QString text = opened.backup.isEmpty()

@@ -40,7 +40,11 @@ void Learning::adopt(Course course, std::shared_ptr<LearnerData> data)
 {
     course_ = std::move(course);
     data_ = std::move(data);
-    nearMiss_ = course_ ? std::make_unique<NearMiss>(*course_) : nullptr;
+    nearMiss_ = {};
+    if (course_)
+        nearMiss_ = std::async(std::launch::async, [course = course_] {
+            return std::shared_ptr<const NearMiss>(std::make_shared<NearMiss>(*course));
+        }).share();
     deck_ = {};
     log_ = {};
     limit_ = kDefaultLimit;
@@ -230,9 +234,9 @@ bool Learning::keepsSlipping(const QString& kind, qint64 day, int index) const
 
 QString Learning::fillHint(const FillRef& fill, const QString& typed) const
 {
-    if (!nearMiss_ || !fill.record())
+    if (!nearMiss_.valid() || !fill.record())
         return {};
-    return qs(nearMiss_->hint(*fill.record(), typed.toStdString()).value_or(std::string()));
+    return qs(nearMiss_.get()->hint(*fill.record(), typed.toStdString()).value_or(std::string()));
 }
 
 QVariantMap Learning::overview(const ProgressRef& progress) const

@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -135,7 +136,9 @@ private:
 
     Course course_;
     std::shared_ptr<LearnerData> data_;
-    std::unique_ptr<NearMiss> nearMiss_;
+    // Built on a worker thread when a course is adopted (it reads every answer of the course);
+    // the first hint waits for it.
+    std::shared_future<std::shared_ptr<const NearMiss>> nearMiss_;
     Today today_;
     ReviewDeck deck_;
     ReviewLog log_;

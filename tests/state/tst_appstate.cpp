@@ -93,6 +93,25 @@ private slots:
         QCOMPARE(read(path), store); // load never writes
     }
 
+    // Screens are made when the course is announced (`loaded`): by then the selection has been
+    // announced, so that they are made for the selected day and not told of it afterwards.
+    void theSelectionIsAnnouncedBeforeTheCourse()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QVERIFY(write(path, storeWith(QStringLiteral(R"({"done":[1,2]})"))));
+        AppState state;
+        state.setCoursePath(kCourse);
+        state.setStorePath(path);
+        QStringList order;
+        connect(&state, &AppState::selectedChanged, &state, [&] { order << QStringLiteral("selected %1").arg(state.selected()); });
+        connect(&state, &AppState::daysChanged, &state, [&] { order << QStringLiteral("course %1").arg(state.selected()); });
+        QSignalSpy finished(&state, &AppState::loadFinished);
+        state.load();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(order, (QStringList{QStringLiteral("selected 3"), QStringLiteral("course 3")}));
+    }
+
     void changesAreAnnouncedAndStored()
     {
         QTemporaryDir dir;

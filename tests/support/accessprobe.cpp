@@ -5,6 +5,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QPointer>
+#include <QQuickItem>
 
 namespace {
 QPointer<AccessProbe> current;
@@ -23,7 +24,10 @@ void handler(QAccessibleEvent* event)
     case QAccessible::Focus: type = QStringLiteral("focus"); break;
     default: type = QStringLiteral("other"); break;
     }
-    QAccessibleInterface* iface = event->accessibleInterface();
+    // Items also change while the window that held them is torn down (out of it by then), when
+    // their interfaces can no longer be asked for a name or role: the event is recorded bare.
+    const auto* item = qobject_cast<const QQuickItem*>(event->object());
+    QAccessibleInterface* iface = item && !item->window() ? nullptr : event->accessibleInterface();
     current->record({{QStringLiteral("type"), type},
                      {QStringLiteral("role"), iface ? int(iface->role()) : -1},
                      {QStringLiteral("name"), iface ? iface->text(QAccessible::Name) : QString()}});

@@ -19,25 +19,32 @@ Item {
     function exportProgress() {
         exportDialog.currentFolder = care.startFolder()
         exportDialog.selectedFile = exportDialog.currentFolder + "/quorvel-path-progress.json"
-        dress()
         exportDialog.open()
+        dress(exportDialog)
     }
     function importProgress() {
         importDialog.currentFolder = care.startFolder()
-        dress()
         importDialog.open()
+        dress(importDialog)
     }
-    // The toolkit's own file dialog stands in the window's overlay, outside the application's
-    // item: it takes the application's colours from the overlay.
-    function dress() {
-        const overlay = root.Overlay.overlay
-        if (!overlay)
-            return
-        overlay.Material.theme = TokensX.dark ? Material.Dark : Material.Light
-        overlay.Material.accent = TokensX.scheme.primary
-        overlay.Material.primary = TokensX.scheme.primary
-        overlay.Material.background = TokensX.t.surface
-        overlay.Material.foreground = TokensX.t.textBody
+    // The toolkit's own file dialog, where the desktop offers none, in the application's colours
+    // and type (once open, its window exists). Its panes keep the toolkit's light colours
+    // whatever the theme: in a dark theme it stays light, with the accent and text colours that
+    // read on light (the inverse ones of the dark scheme).
+    function dress(dialog) {
+        DialogDress.dress(dialog, TokensX.dark ? {
+            theme: Material.Light,
+            accent: TokensX.scheme.inversePrimary,
+            primary: TokensX.scheme.inversePrimary,
+            highlightedText: TokensX.scheme.inverseOnSurface
+        } : {
+            theme: Material.Light,
+            accent: TokensX.scheme.primary,
+            primary: TokensX.scheme.primary,
+            background: TokensX.t.surface,
+            foreground: TokensX.t.textBody,
+            highlightedText: TokensX.t.textBody
+        })
     }
     function startOver() { confirmStartOver.open() }
 

@@ -37,6 +37,45 @@ ScrollView {
         scrollTo(item.mapToItem(column, 0, 0).y - 12)
     }
 
+    // The first control in `item` (itself or inside it), in the order items are laid down; with
+    // `below`, only one that ends below the top of what the page shows.
+    function firstControl(item, below) {
+        if (!item.visible || !item.enabled)
+            return null
+        if (item.activeFocusOnTab && item !== page)
+            return !below || item.mapToItem(column, 0, item.height).y > page.flickable.contentY ? item : null
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = firstControl(item.children[i], below)
+            if (found)
+                return found
+        }
+        return null
+    }
+    // The first control after the page, in the order items are laid down.
+    function controlAfterPage() {
+        for (let node = page; node && node.parent; node = node.parent) {
+            const siblings = node.parent.children
+            let i = 0
+            while (i < siblings.length && siblings[i] !== node)
+                ++i
+            for (++i; i < siblings.length; ++i) {
+                const found = firstControl(siblings[i], false)
+                if (found)
+                    return found
+            }
+        }
+        return null
+    }
+    // Tab from the page itself (after a click or F6) goes on to its first control in view, else
+    // to what follows the page; from a control inside the page it goes on as usual.
+    Keys.onTabPressed: event => {
+        const next = page.Window.activeFocusItem !== page ? null : firstControl(column, true) ?? controlAfterPage()
+        if (next)
+            next.forceActiveFocus(Qt.TabFocusReason)
+        else
+            event.accepted = false
+    }
+
     Keys.onPressed: event => {
         const pageStep = Math.max(page.lineStep, page.height - 2 * page.lineStep)
         switch (event.key) {
@@ -69,7 +108,8 @@ ScrollView {
     background: Rectangle {
         color: "transparent"
         radius: 4
-        border.width: page.visualFocus ? 2 : 0
+        // Only while the page itself has it, not a control inside it (one focus ring at a time).
+        border.width: page.visualFocus && page.Window.activeFocusItem === page ? 2 : 0
         border.color: TokensX.scheme.primary
     }
 }

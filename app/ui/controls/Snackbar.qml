@@ -50,11 +50,22 @@ Popup {
             text: bar.action
             // The inverse surface's own accent, readable on the bar.
             accentColor: TokensX.scheme.inversePrimary
+            Accessible.description: bar.action === qsTr("Undo") ? qsTr("Ctrl+Z") : ""
             onClicked: {
                 Messages.take(bar.token)
                 bar.close()
             }
         }
+    }
+    // The bar takes no focus: its "Undo" is also the undo key while it shows, unless the focus
+    // is in a text, whose own undo the key is.
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        enabled: bar.opened && bar.action === qsTr("Undo") && !bar.editingText(actionButton.Window.activeFocusItem)
+        onActivated: actionButton.clicked()
+    }
+    function editingText(item) {
+        return item !== null && item.canUndo !== undefined
     }
     QuietTimer { id: timer; onTriggered: bar.close() }
 }

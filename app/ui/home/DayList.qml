@@ -14,9 +14,6 @@ Rectangle {
     property var openReview: null
     property var openOverview: null
 
-    readonly property var progress: appState.progress
-    readonly property int dayCount: appState.dayCount
-
     function open(day) {
         appState.select(day)
         if (openAction)
@@ -91,124 +88,14 @@ Rectangle {
         Keys.onSpacePressed: dayList.openCurrent()
         ScrollBar.vertical: ScrollBar {}
 
-        header: Column {
-            id: headerColumn
-            // Takes the focus from whichever of its controls holds it within the list.
-            function clearFocusWithin() {
-                for (let i = 0; i < headerColumn.children.length; ++i)
-                    clearIn(headerColumn.children[i])
-            }
-            function clearIn(item) {
-                if (item.focus && item !== headerColumn)
-                    item.focus = false
-                for (let i = 0; i < item.children.length; ++i)
-                    clearIn(item.children[i])
-            }
+        header: DayListHeader {
             width: view.width - view.leftMargin - view.rightMargin
-            topPadding: 24
-            bottomPadding: 8
-            spacing: 10
-            leftPadding: 8
-            rightPadding: 8
-
-            AmberBar {}
-            Item {
-                width: parent.width - 16
-                height: Math.max(title.implicitHeight, moreMenu.implicitHeight)
-                Text {
-                    id: title
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Quorvel Path"
-                    color: TokensX.t.textStrong
-                    font.pixelSize: Typography.headline
-                    font.weight: 600
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                // Declared in their order on screen, which is the Tab order.
-                IconButton {
-                    objectName: "overviewButton"
-                    anchors.right: searchButton.left
-                    // Back from the header's first control to the list itself (within the list's
-                    // focus scope the chain would lead straight back here).
-                    Keys.onBacktabPressed: dayList.focusList(Qt.BacktabFocusReason)
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconName: "assessment"
-                    tip: qsTr("Progress overview")
-                    onClicked: if (dayList.openOverview) dayList.openOverview()
-                }
-                IconButton {
-                    id: searchButton
-                    objectName: "searchButton"
-                    anchors.right: moreMenu.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconName: "search"
-                    tip: qsTr("Search (Ctrl+K)")
-                    onClicked: dayList.searchRequested()
-                }
-                MoreMenu {
-                    id: moreMenu
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    appState: dayList.appState
-                }
-            }
-            OutlinedButton {
-                objectName: "reviewButton"
-                readonly property int due: dayList.appState.learning.dueCount
-                visible: due > 0
-                iconName: "history"
-                text: qsTr("Review: %1 due").arg(due)
-                onClicked: if (dayList.openReview) dayList.openReview()
-            }
-            Text {
-                text: qsTr("%1 days · beginner to advanced · free").arg(dayList.dayCount)
-                color: TokensX.t.textMuted
-                font.pixelSize: Typography.caption
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Rectangle {
-                id: bar
-                width: parent.width - 16
-                height: 8
-                radius: 4
-                color: TokensX.t.accentSoft
-                Accessible.role: Accessible.ProgressBar
-                Accessible.name: qsTr("Course progress")
-                Rectangle {
-                    objectName: "progressFill"
-                    width: bar.width * dayList.progress.fraction
-                    height: bar.height
-                    radius: 4
-                    color: TokensX.t.accent
-                }
-            }
-            Text {
-                objectName: "countLine"
-                text: qsTr("%1 of %2 days completed").arg(dayList.progress.doneCount).arg(dayList.dayCount)
-                color: TokensX.t.textBody
-                font.pixelSize: Typography.caption
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Text {
-                objectName: "allDoneLine"
-                visible: !dayList.progress.hasNext
-                text: qsTr("All days completed. Well done!")
-                color: TokensX.t.success
-                font.pixelSize: Typography.label
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            FilledButton {
-                objectName: "continueButton"
-                visible: dayList.progress.hasNext
-                iconName: "play_arrow"
-                text: qsTr("Continue: Day %1").arg(dayList.progress.next)
-                onClicked: dayList.open(dayList.progress.next)
-            }
-            Item { width: 1; height: 4 }
+            appState: dayList.appState
+            onOverviewRequested: if (dayList.openOverview) dayList.openOverview()
+            onSearchRequested: dayList.searchRequested()
+            onReviewRequested: if (dayList.openReview) dayList.openReview()
+            onContinueRequested: (day) => dayList.open(day)
+            onBackToList: dayList.focusList(Qt.BacktabFocusReason)
         }
 
         section.property: "level"
@@ -255,5 +142,6 @@ Rectangle {
             target: dayList.appState
             function onSelectedChanged() { view.showSelected() }
         }
+        Component.onCompleted: showSelected()
     }
 }

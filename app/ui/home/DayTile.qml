@@ -76,10 +76,11 @@ T.ItemDelegate {
             height: 30
             radius: 15
             color: tile.done ? TokensX.t.successSoft : TokensX.t.accentSoft
+            // Of the tick and the number only the one shown has a text to lay out.
             Icon {
                 anchors.centerIn: parent
                 visible: tile.done
-                name: "check"
+                name: tile.done ? "check" : ""
                 size: 16
                 color: TokensX.t.success
                 label: qsTr("Completed")
@@ -87,7 +88,7 @@ T.ItemDelegate {
             Text {
                 anchors.centerIn: parent
                 visible: !tile.done
-                text: tile.number
+                text: tile.done ? "" : tile.number
                 color: TokensX.t.accent
                 font.pixelSize: Typography.small
                 Accessible.ignored: true

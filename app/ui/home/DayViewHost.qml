@@ -9,6 +9,9 @@ Item {
     required property AppState appState
     property UiState uiState: null
     property bool active: true
+    // In a wide pane the day (header, page and action bar together) stands centred at this width,
+    // so that its text and its buttons stay together rather than at the pane's two edges.
+    property real maxWidth: 940
 
     // Gives the keyboard focus to the day's page on screen; false when there is none.
     function focusContent() {
@@ -16,11 +19,26 @@ Item {
         return view ? view.focusContent() : false
     }
 
+    // Made before the window has drawn its first frame, the day follows right after that frame:
+    // the first frame shows the day list, its header and the way to continue without waiting for
+    // the lesson's text to be laid out.
+    property bool afterFirstFrame: false
+    Component.onCompleted: {
+        const window = host.Window.window
+        if (window && window.visible)
+            afterFirstFrame = true
+    }
+    Connections {
+        target: host.afterFirstFrame ? null : host.Window.window
+        function onFrameSwapped() { host.afterFirstFrame = true }
+    }
+
     Repeater {
         id: days
-        model: host.active ? [host.appState.selected] : []
+        model: host.active && host.afterFirstFrame ? [host.appState.selected] : []
         DayView {
-            width: host.width
+            width: Math.min(host.width, host.maxWidth)
+            x: Math.round((host.width - width) / 2)
             height: host.height
             appState: host.appState
             uiState: host.uiState

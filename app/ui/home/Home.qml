@@ -53,7 +53,8 @@ Item {
 
     DayList {
         id: list
-        width: home.wide ? 340 : home.width
+        // Wider in a wide window, where the days' titles then fit.
+        width: !home.wide ? home.width : home.width >= 1400 ? 400 : 340
         height: home.height
         appState: home.appState
         openAction: home.wide ? null : function() { home.stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState }) }

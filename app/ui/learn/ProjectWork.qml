@@ -2,13 +2,31 @@ import QtQuick
 import QuorvelPath
 
 // The learner's own code for a day's mini project, kept like a task's draft, "Check my code"
-// against the project's checklist, and the comparison with the reference solution.
+// against the project's checklist, the comparison with the reference solution, and the learner's
+// own "solved" mark, kept with the day's work.
 Column {
     id: work
     objectName: "projectWork"
     required property AppState appState
     required property var day
     property bool showCompare: false
+    // Read from the day's kept work: when the page is made, when the stored values change as a
+    // whole (restore, import, a day's reset) and when the learner marks it.
+    property bool solved: false
+    function readSolved() {
+        solved = appState && day ? appState.work(day.number, "projectSolved") === true : false
+    }
+    function setSolved(on) {
+        appState.saveWork(day.number, "projectSolved", on)
+        readSolved()
+    }
+    onDayChanged: readSolved()
+    Component.onCompleted: readSolved()
+    Connections {
+        target: work.appState
+        function onStoreRevisionChanged() { work.readSolved() }
+        function onDayWasReset() { work.readSolved() }
+    }
 
     // Another day's code: the comparison starts hidden, the check afresh.
     function reset() {
@@ -39,11 +57,43 @@ Column {
         day: work.day
         task: -1
     }
-    OutlinedButton {
-        objectName: "projectCompareButton"
-        text: work.showCompare ? qsTr("Hide reference solution") : qsTr("Compare with reference solution")
-        iconName: work.showCompare ? "visibility_off" : "compare_arrows"
-        onClicked: work.showCompare = !work.showCompare
+    Flow {
+        width: work.width
+        spacing: 8
+        OutlinedButton {
+            objectName: "projectCompareButton"
+            text: work.showCompare ? qsTr("Hide reference solution") : qsTr("Compare with reference solution")
+            labels: [qsTr("Hide reference solution"), qsTr("Compare with reference solution")]
+            iconName: work.showCompare ? "visibility_off" : "lightbulb_outline"
+            onClicked: work.showCompare = !work.showCompare
+        }
+        // The two buttons swap; the focus moves to the one that takes the other's place.
+        FilledButton {
+            id: markSolvedButton
+            objectName: "projectMarkSolvedButton"
+            visible: !work.solved
+            text: qsTr("Mark solved")
+            labels: [qsTr("Mark solved"), qsTr("Solved")]
+            iconName: "check"
+            onClicked: {
+                work.setSolved(true)
+                solvedButton.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
+        OutlinedButton {
+            id: solvedButton
+            objectName: "projectSolvedButton"
+            visible: work.solved
+            text: qsTr("Solved")
+            labels: [qsTr("Mark solved"), qsTr("Solved")]
+            iconName: "check_circle"
+            iconColor: TokensX.t.success
+            Accessible.description: qsTr("Press to mark the mini project not solved")
+            onClicked: {
+                work.setSolved(false)
+                markSolvedButton.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
     }
     CompareView {
         objectName: "projectCompare"

@@ -24,7 +24,8 @@ SubPage {
         return holder ? holder.item : null
     }
 
-    // Puts the keyboard on the card just shown: its first option or its answer field.
+    // Puts the keyboard on the card just shown: its first option or its answer field, with its
+    // focus ring (the learner came by keyboard or is about to go on by it).
     function focusCard() {
         const card = shownCard()
         if (card)
@@ -87,7 +88,7 @@ SubPage {
                         correct: session.answeredRight
                         onPick: option => {
                             session.pick(option)
-                            nextButton.forceActiveFocus()
+                            nextButton.forceActiveFocus(Qt.TabFocusReason)
                         }
                     }
                 }
@@ -142,9 +143,9 @@ SubPage {
             spacing: 8
             function takeFocus() {
                 if (moreButton.visible)
-                    moreButton.forceActiveFocus()
+                    moreButton.forceActiveFocus(Qt.TabFocusReason)
                 else
-                    backButton.forceActiveFocus()
+                    backButton.forceActiveFocus(Qt.TabFocusReason)
             }
             Heading {
                 text: session.count > 0 ? qsTr("Review done") : qsTr("Nothing to review")

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import QuorvelPath
 
 // The practice page of one day: the quiz, the fill-in block, the task cards and the mini project.
-// Its own state (the quiz attempt and the solution switch) lives as long as the page: the day
+// Its own state (the quiz attempt, the open comparisons) lives as long as the page: the day
 // view keeps the page alive across tab switches and makes a new one for another day.
 PageColumn {
     id: practice
@@ -13,8 +13,8 @@ PageColumn {
     required property var day
     required property AppState appState
 
-    property bool showSolution: false
     readonly property alias attempt: attempt
+    readonly property alias project: project
 
     QuizAttempt {
         id: attempt
@@ -138,55 +138,12 @@ PageColumn {
     }
 
     // Mini project
-    Column {
+    ProjectCard {
         id: project
-        readonly property var exercise: practice.day ? practice.day.exercise : null
         objectName: "project"
-        // Opened from a search, the block gives the keyboard to its first control.
-        function takeFocus() { solutionButton.forceActiveFocus(Qt.TabFocusReason) }
         width: parent.width
-        spacing: 12
-        Heading { text: qsTr("Mini project") }
-        ProseText {
-            width: parent.width
-            source: project.exercise ? project.exercise.task : ""
-            color: TokensX.t.textBody
-            font.pixelSize: Typography.body
-        }
-        Column {
-            width: parent.width
-            spacing: 6
-            Repeater {
-                model: project.exercise ? project.exercise.steps : []
-                InlineText {
-                    required property string modelData
-                    required property int index
-                    width: parent.width
-                    source: (index + 1) + ". " + modelData
-                    color: TokensX.t.textBody
-                    font.pixelSize: Typography.body
-                }
-            }
-        }
-        OutlinedButton {
-            id: solutionButton
-            objectName: "solutionButton"
-            text: practice.showSolution ? qsTr("Hide solution") : qsTr("Show solution")
-            labels: [qsTr("Hide solution"), qsTr("Show solution")]
-            iconName: practice.showSolution ? "visibility_off" : "lightbulb_outline"
-            onClicked: practice.showSolution = !practice.showSolution
-        }
-        CodeBlock {
-            objectName: "solutionCode"
-            visible: practice.showSolution
-            code: project.exercise ? project.exercise.solution : ""
-            availableWidth: parent.width
-        }
-        ProjectWork {
-            width: parent.width
-            appState: practice.appState
-            day: practice.day
-        }
+        appState: practice.appState
+        day: practice.day
     }
 
     ResetDayButton {

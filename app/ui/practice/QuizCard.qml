@@ -79,6 +79,9 @@ Item {
                            : isPicked ? qsTr("your answer, wrong") : ""
                     mark: !card.answered ? "" : isAnswer ? "\u2713" : isPicked ? "\u2717" : ""
                     picked: isPicked
+                    // Its place in the group, which a screen reader says after the name: Qt's
+                    // accessibility bridge passes on no group membership of its own.
+                    Accessible.description: qsTr("%1 of %2").arg(index + 1).arg(card.quiz.options.length)
                     onTap: card.pick(option)
                 }
             }

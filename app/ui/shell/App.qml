@@ -18,6 +18,8 @@ Rectangle {
     readonly property alias navigator: stack
     // Runs once, after the first frame has been drawn.
     signal firstFrameDrawn()
+    // The first screen shows its content (home, not the loading indicator).
+    readonly property bool ready: appState.loaded
 
     color: TokensX.t.background
     Material.theme: TokensX.dark ? Material.Dark : Material.Light

@@ -50,6 +50,7 @@ Item {
             for (let i = 0; i < 3; ++i) {
                 const o = access.info(option(page, 0, i))
                 compare(o.role, Accessible.RadioButton, "option " + i)
+                compare(o.description, (i + 1) + " of 3", "its place in the group")
                 verify(o.checkable, "checkable"); verify(!o.checked, "not checked"); verify(o.focusable, "focusable")
             }
             const verdict = fixture.find(fixture.find(page, "quizCard0"), "verdict")

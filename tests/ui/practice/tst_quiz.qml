@@ -90,12 +90,10 @@ Item {
             const p = makePage(1)
             tap(p, 0, 1); tap(p, 1, 0); tap(p, 2, 2)
             compare(p.saves.count, 1)
-            p.page.showSolution = true
             mouseClick(fixture.find(p.page, "retryButton"))
             compare(status(p), "0/3 answered")
             verify(!fixture.find(p.page, "retryButton").visible)
             verify(option(p, 0, 1).tappable, "the questions can be answered again")
-            verify(p.page.showSolution, "Retry leaves the solution switch alone")
             compare(p.saves.count, 1, "Retry itself saves nothing")
             tap(p, 0, 0); tap(p, 1, 1); tap(p, 2, 0)
             compare(p.saves.count, 2)
@@ -190,20 +188,34 @@ Item {
             verify(Qt.colorEqual(option(p, 0, 1).boxColor, "transparent"))
         }
 
-        function test_miniProjectSolutionToggles() {
+        // The mini project is a card like a task's: its solution shown and hidden on request, the
+        // comparison with the reference, and a "Mark solved" that is kept with the day's work.
+        function test_miniProjectIsACardMarkedSolvedLikeATask() {
             const p = makePage(1)
-            const button = fixture.find(p.page, "solutionButton")
-            const code = fixture.find(p.page, "solutionCode")
-            compare(button.text, "Show solution")
-            compare(button.iconName, "lightbulb_outline")
-            verify(!code.visible)
-            mouseClick(button)
-            compare(button.text, "Hide solution")
-            compare(button.iconName, "visibility_off")
-            verify(code.visible)
-            compare(code.code, "thing()")
-            mouseClick(button)
-            verify(!code.visible)
+            const card = fixture.find(p.page, "project")
+            const solution = fixture.find(card, "solutionButton")
+            compare(solution.text, "Show solution")
+            verify(!fixture.find(card, "solutionCode").visible)
+            mouseClick(solution)
+            compare(solution.text, "Hide solution")
+            verify(fixture.find(card, "solutionCode").visible)
+            verify(fixture.find(card, "projectCompareButton").visible)
+            const mark = fixture.find(card, "projectMarkSolvedButton")
+            const solved = fixture.find(card, "projectSolvedButton")
+            verify(mark.visible && !solved.visible)
+            verify(!fixture.find(card, "projectSolvedMark").visible)
+            mouseClick(mark)
+            verify(solved.visible && !mark.visible)
+            verify(solved.activeFocus, "the focus moves to the button in its place")
+            compare(solved.width, mark.width)
+            verify(fixture.find(card, "projectSolvedMark").visible)
+
+            const again = createTemporaryObject(practiceComponent, root, { day: p.state.day, appState: p.state })
+            const solvedAgain = fixture.find(again, "projectSolvedButton")
+            verify(solvedAgain.visible, "kept for the day")
+            mouseClick(solvedAgain)
+            verify(fixture.find(again, "projectMarkSolvedButton").visible)
+            compare(p.state.work(1, "projectSolved"), false)
         }
 
         function test_fillBlockOnlyWithExercises() {

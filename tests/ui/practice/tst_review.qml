@@ -118,7 +118,9 @@ Item {
                     for (let o = 0; o < card.quiz.options.length; ++o)
                         compare(fixture.find(card, "option" + o).verdict, "")
                     tryVerify(() => fixture.find(card, "option0").activeFocus, 2000, "the first option has the keyboard")
+                    verify(fixture.find(card, "option0").visualFocus, "with its focus ring")
                     mouseClick(fixture.find(card, "option" + answers[i].option))
+                    verify(next.activeFocus && next.visualFocus, "the way on has the keyboard, and shows it")
                 } else {
                     compare(card.objectName, "reviewFillCard")
                     compare(card.answer.text, "")
@@ -158,6 +160,7 @@ Item {
                 state.learning.answerQuiz(1, 0, false)
             }
             state.learning.answerQuiz(1, 1, true)
+            state.saveScore(1, 2)
             const stack = createTemporaryObject(stackComponent, root)
             stack.push(homeComponent)
             let opened = null
@@ -174,6 +177,19 @@ Item {
             verify(bars.Accessible.description.indexOf("Tomorrow: 1") >= 0, bars.Accessible.description)
             compare(fixture.find(page, "retentionLine").text, "Last 30 days: 0% of due reviews right (0 of 7).")
             compare(fixture.find(page, "recallBeginner").Accessible.name.indexOf("Beginner: "), 0)
+            // Every meter of the page (days per level, tasks, retention, recall) starts and ends
+            // at the same place, and a scored day's bar shows its score.
+            const meters = []
+            const collect = item => {
+                if (item.objectName === "meter" && item.visible)
+                    meters.push(item.mapToItem(page, 0, 0).x + "-" + Math.round(item.mapToItem(page, item.width, 0).x))
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i])
+            }
+            collect(page)
+            verify(meters.length >= 3, "meters: " + meters.length)
+            compare(new Set(meters).size, 1, "meters of one width: " + meters.join(", "))
+            compare(fixture.find(fixture.find(page, "scoreBars"), "score").text, "2/3")
             const link = fixture.find(page, "slippingLink")
             compare(link.text, "Day 1: H")
             mouseClick(link)

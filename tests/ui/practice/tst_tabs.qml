@@ -58,7 +58,7 @@ Item {
             const { state, host } = makeHost()
             const page = practicePage(host)
             page.attempt.pick(0, 2)
-            page.showSolution = true
+            page.project.work.showCompare = true
             const fill = fixture.find(host, "fillCard0")
             fill.answer.text = "foo()"
             fill.check()
@@ -73,7 +73,7 @@ Item {
 
             compare(findChild(host, "practicePage"), page, "the same page")
             compare(page.attempt.picks, [2, -1, -1])
-            verify(page.showSolution)
+            verify(page.project.work.showCompare)
             compare(fill.answer.text, "foo()")
             compare(fill.result, true)
             compare(task.checked, [1])

@@ -127,6 +127,25 @@ Item {
             compare(f.contentY, 0)
         }
 
+        // From the page itself (a click or F6), Tab goes on to the first control in view, not
+        // out of the page; the page's ring shows only while the page itself has the focus.
+        function test_tabFromThePageGoesIntoIt() {
+            const view = makeView()
+            const page = view.lessonPage
+            page.forceActiveFocus(Qt.TabFocusReason)
+            const ring = page.background
+            compare(ring.border.width, 2)
+            page.scrollTo(page.flickable.contentHeight / 2)
+            keyClick(Qt.Key_Tab)
+            const item = root.Window.activeFocusItem
+            let inside = false
+            for (let p = item; p; p = p.parent)
+                inside = inside || p === page
+            verify(inside, "Tab went into the page: " + item)
+            verify(item.mapToItem(page, 0, item.height).y > 0, "to a control in view")
+            compare(ring.border.width, 0, "one ring: the control's")
+        }
+
         function test_focusFollowsTheSwappedButton() {
             const view = makeView()
             view.appState.saveScore(view.day.number, 1)  // no question about an untouched quiz

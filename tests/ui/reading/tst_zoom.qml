@@ -96,6 +96,26 @@ Item {
             compare(search.scale, 1)
         }
 
+        // What a screen magnifier or a pointer-driven screen reader is told of an item is where it
+        // stands on screen: at 200 % its accessible box is twice the laid-out size, at its place.
+        function test_accessibleExtentsFollowTheZoom() {
+            const app = createTemporaryObject(appComponent, root, { coursePath: readingSupport.course, storePath: readingSupport.newStorePath() })
+            tryVerify(() => app.appState.loaded && app.uiState.restored, 5000)
+            for (const zoom of [1, 2]) {
+                app.uiState.zoom = zoom
+                for (const name of ["continueButton", "searchButton"]) {
+                    const item = findChild(app, name)
+                    tryVerify(() => item.visible && item.width > 0, 2000, name)
+                    const box = access.info(item)
+                    const at = item.mapToGlobal(0, 0)
+                    const tag = name + " at " + zoom + ": " + JSON.stringify(box)
+                    verify(Math.abs(box.width - item.width * zoom) <= 1, tag)
+                    verify(Math.abs(box.height - item.height * zoom) <= 1, tag)
+                    verify(Math.abs(box.x - at.x) <= 1 && Math.abs(box.y - at.y) <= 1, tag)
+                }
+            }
+        }
+
         // In a short day view (a small window or a large zoom) the bars above and below the page
         // leave most of it to the page once it is scrolled.
         function test_barsLeaveTheShortViewToThePage() {

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtTest
 import QuorvelPath
 
@@ -14,6 +16,7 @@ Item {
     Component { id: spyComponent; SignalSpy {} }
     Component { id: barComponent; SaveProblemBar { width: 1000 } }
     Component { id: menuComponent; MoreMenu {} }
+    Component { id: actionsComponent; DataActions {} }
     Component {
         id: dialogComponent
         MessageDialog {
@@ -51,6 +54,35 @@ Item {
             const retry = findChild(bar, "retrySaveButton")
             compare(retry.Accessible.name, "Try again")
             compare(retry.activeFocusOnTab, true)
+        }
+
+        // The toolkit's export dialog looks like the application's: its main button says
+        // "Save" as written (not in capitals), in the application's colour, the selected file
+        // can be read, and its file-name field is named for a screen reader.
+        function test_exportDialogIsDressedInTheAppsStyle() {
+            const state = loaded(testSupport.tempDir + "/export-dialog/preferences.json")
+            const actions = createTemporaryObject(actionsComponent, root, { appState: state })
+            actions.exportProgress()
+            const dialog = findChild(actions, "exportDialog")
+            let field = null
+            tryVerify(() => (field = findChild(root.Window.window, "fileNameTextField")) !== null, 3000, "the field")
+            tryVerify(() => field.visible, 3000, "the field shown")
+            compare(access.info(field).name, "File name")
+            let box = null
+            const row = field.parent.children
+            for (let i = 0; i < row.length; ++i)
+                if (row[i].standardButtons !== undefined)
+                    box = row[i]
+            const save = box.standardButton(Dialog.Open)
+            compare(save.text, "Save")
+            compare(save.font.capitalization, Font.MixedCase)
+            verify(Qt.colorEqual(save.Material.accent, TokensX.scheme.primary), "accent " + save.Material.accent)
+            // The selected file's row: its text in the text colour, not white on a pale tint.
+            let popupItem = field
+            while (popupItem.parent && popupItem.parent !== root.Overlay.overlay)
+                popupItem = popupItem.parent
+            verify(Qt.colorEqual(popupItem.palette.highlightedText, TokensX.t.textBody), "selected " + popupItem.palette.highlightedText)
+            dialog.close()
         }
 
         // Enter pressed the moment the question appears keeps the program open: the main button

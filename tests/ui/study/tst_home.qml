@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import QtTest
 import QuorvelPath
 
@@ -10,6 +11,7 @@ Item {
 
     Component { id: stackComponent; StackView { anchors.fill: parent } }
     Component { id: homeComponent; Home {} }
+    Component { id: windowComponent; Window { width: 1200; height: 700 } }
 
     TestCase {
         id: testCase
@@ -47,6 +49,24 @@ Item {
             const h = makeHome("levels.json", data.width)
             compare(findChild(h.home, "dayPane").visible, data.wide)
             compare(h.list.parent.width === 340, data.wide)
+        }
+
+        // In a very wide window the list grows so that titles fit, and the day stands centred
+        // in its pane with its action bar beside its text, not at the pane's far edge.
+        function test_wideWindowCentresTheDay() {
+            const h = makeHome("levels.json", 1600)
+            compare(h.list.parent.width, 400)
+            const pane = findChild(h.home, "dayPane")
+            const text = findChild(pane, "pages")
+            const next = findChild(pane, "nextButton")
+            tryVerify(() => text.width > 0 && next.width > 0)
+            const paneLeft = pane.mapToItem(h.home, 0, 0).x
+            const textLeft = text.mapToItem(h.home, 0, 0).x
+            const textRight = textLeft + text.width
+            const paneRight = paneLeft + pane.width
+            verify(Math.abs((textLeft - paneLeft) - (paneRight - textRight)) <= 2, "centred: " + textLeft + "–" + textRight + " in " + paneLeft + "–" + paneRight)
+            verify(next.mapToItem(h.home, next.width, 0).x <= textRight, "the action bar ends with the day")
+            verify(text.width < pane.width - 200)
         }
 
         // The keyboard: Tab keeps coming back to the day list, F6 and Shift+F6 move between the
@@ -177,6 +197,36 @@ Item {
             const after = findChild(pane, "tabs")
             verify(before === after)
             compare(after.currentIndex, 1)
+        }
+
+        // Home made for a day further down than the window shows: that day's row is current
+        // and in view from the start.
+        function test_theSelectedDayIsInViewFromTheStart() {
+            const state = fixture.loadedState("levels.json", root)
+            state.select(5)
+            const stack = createTemporaryObject(stackComponent, root)
+            const home = createTemporaryObject(homeComponent, root, { appState: state, stack: stack, width: 1200, height: 380 })
+            waitForRendering(home)
+            const list = findChild(home, "dayListView")
+            const row = state.dayList.rowOf(5)
+            compare(list.currentIndex, row)
+            const tile = list.itemAtIndex(row)
+            verify(tile !== null, "the selected day's row is made")
+            verify(tile.y >= list.contentY && tile.y + tile.height <= list.contentY + list.height,
+                   "the selected day's row is in view: " + tile.y + " in " + list.contentY + "+" + list.height)
+        }
+
+        // Home made before its window is first drawn (as at start-up): the selected day shows
+        // beside the list once the window is up.
+        function test_theDayFollowsTheFirstFrame() {
+            const window = createTemporaryObject(windowComponent, root)
+            const state = fixture.loadedState("levels.json", window.contentItem)
+            const stack = createTemporaryObject(stackComponent, window.contentItem)
+            const home = createTemporaryObject(homeComponent, window.contentItem, { appState: state, stack: stack, width: 1200, height: 700 })
+            const pane = findChild(home, "dayPane")
+            window.show()
+            tryVerify(() => findChild(pane, "tabs") !== null, 5000, "the day view is made after the first frame")
+            window.close()
         }
     }
 }
