@@ -148,7 +148,9 @@ private slots:
         const qreal widest = metrics.horizontalAdvance(QStringLiteral("page.goto('/login')")) * 2;
         for (qreal width = widest; width < widest * 3; width += 3) {
             doc.setTextWidth(width);
+            doc.size();  // laid out now
             QTextLayout* layout = doc.firstBlock().layout();
+            QVERIFY(layout->lineForTextPosition(start).isValid());
             QVERIFY2(layout->lineForTextPosition(start).lineNumber() == layout->lineForTextPosition(end).lineNumber(),
                      qPrintable(QStringLiteral("broken at a width of %1").arg(width)));
         }
