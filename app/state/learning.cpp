@@ -315,7 +315,7 @@ QVariantMap Learning::charts() const
                                          {QStringLiteral("recall"), l.meanRecall}});
     out[QStringLiteral("first")] = qs(first.iso());
     out[QStringLiteral("firstWeekday")] = toDate(first).dayOfWeek();  // 1 Monday .. 7 Sunday
-    out[QStringLiteral("activity")] = activity;
+    out[QStringLiteral("activeDays")] = activity;
     out[QStringLiteral("forecast")] = forecast;
     out[QStringLiteral("retentionAnswered")] = qint64(retention.answered);
     out[QStringLiteral("retentionRight")] = qint64(retention.right);

@@ -107,7 +107,7 @@ public:
     // The overview's figures from the given progress: levels (level, done, total), days
     // (number, title, level, questions, best (-1 without a score)), tasksSolved, tasksTotal.
     Q_INVOKABLE QVariantMap overview(const quorvel::ProgressRef& progress) const;
-    // The overview's charts: activity (a year of answers per local day, ending today: first
+    // The overview's charts: activeDays (a year of answers per local day, ending today: first
     // (ISO date), counts), forecast (cards due on each of the next 14 days, today first with
     // the overdue ones), retention (answered, right: due cards in the last 30 days) and recall
     // (level, cards, mean predicted recall today, 0..1).

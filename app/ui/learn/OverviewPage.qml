@@ -81,7 +81,7 @@ SubPage {
         Heading { text: qsTr("Activity") }
         ActivityHeatmap {
             width: parent.width
-            counts: page.charts.activity ?? []
+            counts: page.charts.activeDays ?? []
             first: page.charts.first ?? ""
             firstWeekday: page.charts.firstWeekday ?? 1
         }
