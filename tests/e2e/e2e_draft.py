@@ -4,15 +4,13 @@ the last keystroke reaches the store, started again, and the editor holds exactl
 The program runs from a folder of its own (a copy of the executable beside the built module and
 fonts) with a one-day course whose practice page holds a single task, so that the editor is easy
 to find on the screen."""
-import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from e2elib import App
+from e2elib import App, install, stored_values
 
 ACCENT = "#3730A3"  # the active tab's indicator, filled buttons ("Mark solved", "Mark day complete")
 FOOTER = 64
@@ -20,42 +18,9 @@ TYPED = "test('draft', async ({ page }) => {\n  await page.goto(\"/notes\");\n})
 KEY = "quorvel.draft.1.0"
 
 
-def install(built, build_data, folder):
-    """A runnable copy of the program whose course is the one-task fixture."""
-    os.makedirs(folder)
-    program = os.path.join(folder, "quorvel_path")
-    shutil.copy2(built, program)
-    data = os.path.join(folder, "data")
-    os.makedirs(os.path.join(data, "assets"))
-    for part in ("qml", "fonts"):
-        os.symlink(os.path.join(build_data, part), os.path.join(data, part))
-    shutil.copy(os.path.join(os.path.dirname(__file__), "draft_course.json"),
-                os.path.join(data, "assets", "curriculum.json"))
-    return program
-
-
 def stored_draft(app):
-    """The draft as the store holds it on disk: the store file, then the changes its journals
-    record since the last rewrite, oldest first (as the program reads them when it opens)."""
-    try:
-        with open(app.store_file, encoding="utf-8") as f:
-            value = json.load(f).get(KEY)
-    except (OSError, ValueError):
-        value = None
-    folder, name = os.path.split(app.store_file)
-    prefix = name + ".journal."
-    journals = sorted((int(n[len(prefix):]), n) for n in os.listdir(folder) if n.startswith(prefix)) \
-        if os.path.isdir(folder) else []
-    for _, journal in journals:
-        with open(os.path.join(folder, journal), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                try:
-                    entry = json.loads(line)
-                except ValueError:
-                    continue
-                if isinstance(entry, list) and len(entry) == 2 and entry[0] == KEY:
-                    value = entry[1]
-    return value
+    """The draft as the store holds it on disk."""
+    return stored_values(app.store_file).get(KEY)
 
 
 def wait_for_draft(app, text, timeout=5.0):
@@ -119,7 +84,8 @@ def type_lines(text):
 
 def main(program, build_data):
     with tempfile.TemporaryDirectory() as folder:
-        program = install(program, build_data, os.path.join(folder, "app"))
+        program = install(program, build_data, os.path.join(folder, "app"),
+                          os.path.join(os.path.dirname(__file__), "draft_course.json"))
         home = os.path.join(folder, "home")
 
         app = App(program, home).start()

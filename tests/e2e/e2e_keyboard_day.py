@@ -7,28 +7,14 @@ The program runs from a folder of its own with a two-day course (keyboard_course
 the number of stops between the controls is known."""
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from e2elib import App
+from e2elib import App, install, stored_values
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-
-
-def install(built, build_data, folder):
-    os.makedirs(folder)
-    program = os.path.join(folder, "quorvel_path")
-    shutil.copy2(built, program)
-    data = os.path.join(folder, "data")
-    os.makedirs(os.path.join(data, "assets"))
-    for part in ("qml", "fonts"):
-        os.symlink(os.path.join(build_data, part), os.path.join(data, part))
-    shutil.copy(os.path.join(os.path.dirname(__file__), "keyboard_course.json"),
-                os.path.join(data, "assets", "curriculum.json"))
-    return program
 
 
 def start(program, home, when):
@@ -51,23 +37,7 @@ def typed(text):
 
 
 def stored(app):
-    """The store's values: its file, then the changes its journals record since (as the program
-    reads them when it opens)."""
-    with open(app.store_file, encoding="utf-8") as f:
-        values = json.load(f)
-    folder, name = os.path.split(app.store_file)
-    prefix = name + ".journal."
-    journals = sorted((int(n[len(prefix):]), n) for n in os.listdir(folder) if n.startswith(prefix))
-    for _, journal in journals:
-        with open(os.path.join(folder, journal), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                try:
-                    entry = json.loads(line)
-                except ValueError:
-                    continue
-                if isinstance(entry, list) and len(entry) == 2:
-                    values[entry[0]] = entry[1]
-    return values
+    return stored_values(app.store_file)
 
 
 def value(values, key):
@@ -109,7 +79,8 @@ def next_day(app):
 
 def main(program, build_data):
     with tempfile.TemporaryDirectory() as folder:
-        program = install(program, build_data, os.path.join(folder, "app"))
+        program = install(program, build_data, os.path.join(folder, "app"),
+                          os.path.join(os.path.dirname(__file__), "keyboard_course.json"))
         home = os.path.join(folder, "home")
 
         app = start(program, home, "2026-12-17 10:00:00")

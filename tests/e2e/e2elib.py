@@ -1,5 +1,7 @@
 """Drives the real program on an X display: start it, wait for its window, look at its pixels, click."""
+import json
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -8,6 +10,44 @@ import time
 from PIL import Image
 
 TITLE = "Quorvel Path"
+
+
+def install(built, build_data, folder, course):
+    """A runnable copy of the program in `folder` whose course is the file `course`."""
+    os.makedirs(folder)
+    program = os.path.join(folder, "quorvel_path")
+    shutil.copy2(built, program)
+    data = os.path.join(folder, "data")
+    os.makedirs(os.path.join(data, "assets"))
+    for part in ("qml", "fonts"):
+        os.symlink(os.path.join(build_data, part), os.path.join(data, part))
+    shutil.copy(course, os.path.join(data, "assets", "curriculum.json"))
+    return program
+
+
+def stored_values(store_file):
+    """The store's values as they are on disk: its file, then the changes its journals record
+    since the last rewrite, oldest first (as the program reads them when it opens). A file not
+    there or not readable counts as empty."""
+    try:
+        with open(store_file, encoding="utf-8") as f:
+            values = json.load(f)
+    except (OSError, ValueError):
+        values = {}
+    folder, name = os.path.split(store_file)
+    prefix = name + ".journal."
+    journals = sorted((int(n[len(prefix):]), n) for n in os.listdir(folder) if n.startswith(prefix)) \
+        if os.path.isdir(folder) else []
+    for _, journal in journals:
+        with open(os.path.join(folder, journal), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    entry = json.loads(line)
+                except ValueError:
+                    continue
+                if isinstance(entry, list) and len(entry) == 2:
+                    values[entry[0]] = entry[1]
+    return values
 
 
 def hex_rgb(value):
