@@ -166,6 +166,35 @@ bool isNodeModule(std::string_view module)
     return std::find(std::begin(builtins), std::end(builtins), module) != std::end(builtins);
 }
 
+// A call of `what` against its signatures: the argument count, then the keys of each options
+// object passed where the signature that fits takes options.
+void callDiagnostics(const MemberUse& use, const std::string& what, const std::vector<ApiSignature>& sigs,
+                     std::vector<Diagnostic>& out)
+{
+    const auto fits = std::find_if(sigs.begin(), sigs.end(), [&](const ApiSignature& s) {
+        return use.argCount >= s.minArgs() && use.argCount <= s.maxArgs();
+    });
+    if (fits == sigs.end()) {
+        out.push_back(at(use.name, "argument-count",
+                         "`" + what + "` takes " + argRange(sigs) + ", not " + std::to_string(use.argCount) + "."));
+        return;
+    }
+    for (std::size_t i = 0; i < use.args.size() && i < fits->params.size(); ++i) {
+        const ApiParam& p = fits->params[i];
+        if (!p.hasOptions || use.args[i].kind != Arg::Kind::Object)
+            continue;
+        for (std::size_t k = 0; k < use.args[i].keys.size(); ++k) {
+            const std::string& key = use.args[i].keys[k];
+            if (std::binary_search(p.options.begin(), p.options.end(), key))
+                continue;
+            std::string message = "`" + key + "` is not an option of `" + what + "`.";
+            if (const std::string near = nearest(key, p.options); !near.empty())
+                message += " Did you mean `" + near + "`?";
+            out.push_back(at(use.args[i].keySpans[k], "unknown-option", message));
+        }
+    }
+}
+
 void generalDiagnostics(const Model& model, std::vector<Diagnostic>& out)
 {
     const RunnerApi& api = runnerApi();
@@ -200,30 +229,8 @@ void generalDiagnostics(const Model& model, std::vector<Diagnostic>& out)
                 sigs = &t->calls;
                 what = use.type == "TestApi" || use.type == "DeclareTest" ? "test" : use.type;
             }
-            if (!sigs || sigs->empty())
-                continue;
-            const auto fits = std::find_if(sigs->begin(), sigs->end(), [&](const ApiSignature& s) {
-                return use.argCount >= s.minArgs() && use.argCount <= s.maxArgs();
-            });
-            if (fits == sigs->end()) {
-                out.push_back(at(use.name, "argument-count", "`" + what + "` takes " + argRange(*sigs) + ", not "
-                                                                 + std::to_string(use.argCount) + "."));
-                continue;
-            }
-            for (std::size_t i = 0; i < use.args.size() && i < fits->params.size(); ++i) {
-                const ApiParam& p = fits->params[i];
-                if (!p.hasOptions || use.args[i].kind != Arg::Kind::Object)
-                    continue;
-                for (std::size_t k = 0; k < use.args[i].keys.size(); ++k) {
-                    const std::string& key = use.args[i].keys[k];
-                    if (std::binary_search(p.options.begin(), p.options.end(), key))
-                        continue;
-                    std::string message = "`" + key + "` is not an option of `" + what + "`.";
-                    if (const std::string near = nearest(key, p.options); !near.empty())
-                        message += " Did you mean `" + near + "`?";
-                    out.push_back(at(use.args[i].keySpans[k], "unknown-option", message));
-                }
-            }
+            if (sigs && !sigs->empty())
+                callDiagnostics(use, what, *sigs, out);
             continue;
         }
         const ApiMember* m = findMember(api, use.type, use.member);
@@ -237,28 +244,7 @@ void generalDiagnostics(const Model& model, std::vector<Diagnostic>& out)
         }
         if (!use.call || !m->method)
             continue;
-        const auto fits = std::find_if(m->signatures.begin(), m->signatures.end(), [&](const ApiSignature& s) {
-            return use.argCount >= s.minArgs() && use.argCount <= s.maxArgs();
-        });
-        if (fits == m->signatures.end()) {
-            out.push_back(at(use.name, "argument-count", "`" + use.member + "` takes " + argRange(m->signatures)
-                                                             + ", not " + std::to_string(use.argCount) + "."));
-            continue;
-        }
-        for (std::size_t i = 0; i < use.args.size() && i < fits->params.size(); ++i) {
-            const ApiParam& p = fits->params[i];
-            if (!p.hasOptions || use.args[i].kind != Arg::Kind::Object)
-                continue;
-            for (std::size_t k = 0; k < use.args[i].keys.size(); ++k) {
-                const std::string& key = use.args[i].keys[k];
-                if (std::binary_search(p.options.begin(), p.options.end(), key))
-                    continue;
-                std::string message = "`" + key + "` is not an option of `" + use.member + "`.";
-                if (const std::string near = nearest(key, p.options); !near.empty())
-                    message += " Did you mean `" + near + "`?";
-                out.push_back(at(use.args[i].keySpans[k], "unknown-option", message));
-            }
-        }
+        callDiagnostics(use, use.member, m->signatures, out);
     }
 
     for (const auto& call : model.calls) {
