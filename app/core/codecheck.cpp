@@ -773,10 +773,13 @@ std::string ruleSyntaxError(std::string_view line, std::size_t itemCount)
     return reader.error();
 }
 
-Report diagnose(std::string_view code)
+namespace {
+
+// The report of what any code is told, whatever its task: a syntax error and the general
+// diagnostics, in order.
+Report diagnosed(const Model& model)
 {
     Report report;
-    const Model model = parseModel(code);
     if (model.syntaxError) {
         report.syntaxError = true;
         report.diagnostics.push_back(at(*model.syntaxError, "syntax",
@@ -787,17 +790,17 @@ Report diagnose(std::string_view code)
     return report;
 }
 
+} // namespace
+
+Report diagnose(std::string_view code)
+{
+    return diagnosed(parseModel(code));
+}
+
 Report check(const Checklist& list, std::string_view code)
 {
-    Report report;
     const Model model = parseModel(code);
-    if (model.syntaxError) {
-        report.syntaxError = true;
-        report.diagnostics.push_back(at(*model.syntaxError, "syntax",
-                                        "The code can't be read here: check brackets, quotes and commas."));
-    }
-    generalDiagnostics(model, report.diagnostics);
-    sortDiagnostics(report.diagnostics);
+    Report report = diagnosed(model);
 
     for (const auto& item : list.items)
         report.items.push_back({item, ItemState::Self, std::nullopt});

@@ -1,5 +1,6 @@
 #include "core/json.h"
 #include "core/tslexer.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,9 @@
 namespace quorvel::ts {
 namespace {
 
-std::u16string u16(std::string_view utf8)
+std::u16string u16(std::string_view text)
 {
-    std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < n && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-        i += static_cast<std::size_t>(n);
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
+    return utf8::toUtf16(utf8::decodeAll(text));
 }
 
 std::string utf8(std::u16string_view text)
