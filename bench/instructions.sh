@@ -15,11 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A copy of the program whose course is a generated 1,000-day course.
-mkdir -p "$work/big/data/assets"
-cp "$build/quorvel_path" "$work/big/"
-ln -s "$build/data/qml" "$work/big/data/qml"
-ln -s "$build/data/fonts" "$work/big/data/fonts"
-/usr/bin/python3 "$here/gen_course.py" 1000 > "$work/big/data/assets/curriculum.json"
+source "$here/big-course.sh"
+big_course "$build" "$work/big"
 
 # The "totals" of a callgrind profile, in millions.
 millions() { awk '/^(totals|summary):/ { printf "%.1f", $2 / 1e6; exit }' "$1"; }

@@ -12,11 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A copy of the program whose course is a generated 1,000-day course.
-mkdir -p "$work/big/data/assets"
-cp "$build/quorvel_path" "$work/big/"
-ln -s "$build/data/qml" "$work/big/data/qml"
-ln -s "$build/data/fonts" "$work/big/data/fonts"
-/usr/bin/python3 "$(dirname "$0")/../gen_course.py" 1000 > "$work/big/data/assets/curriculum.json"
+source "$(dirname "$0")/../big-course.sh"
+big_course "$build" "$work/big"
 export XDG_DATA_HOME="$work/home"
 
 # Probes (window coordinates): the floor's label; the program's home header down to and with the
