@@ -22,8 +22,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kMaxDepth = 512;  // as parseJsonText
-
 // The text is not JSON as parseJsonText reads it: the reader stops at once.
 struct NotJson {
     std::size_t offset;
@@ -310,8 +308,13 @@ public:
             });
         }
         space();
-        if (p_ != end_)
-            fail();
+        if (p_ != end_) {
+            // The JSON parser takes a NUL byte between tokens for the end of the text; what
+            // follows it is still held to being UTF-8 and to the nesting limit.
+            const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+            if (*p_ != '\0' || !isValidUtf8(rest) || nestsDeeperThan(rest, kMaxJsonDepth))
+                fail();
+        }
         return days;
     }
 
@@ -415,7 +418,7 @@ private:
 
     void deeper()
     {
-        if (++depth_ > kMaxDepth)
+        if (++depth_ > kMaxJsonDepth)
             fail();
     }
 

@@ -384,6 +384,11 @@ TEST(CourseTextTest, AcceptsAndRefusesWhatTheTreeDoes)
         {"text after the array", course({good}) + "]", "$: "},
         {"invalid UTF-8 after the array", course({good}) + " \xFF", "$: "},
         {"a comment", "[] // none", "$: "},
+        {"a NUL byte ends the text", course({good}) + " \0"s + "{{ not JSON", "accepted"},
+        {"text after a NUL byte is still UTF-8", course({good}) + "\0"s + "\xFF", "$: "},
+        {"text after a NUL byte still nests at most 512 deep", course({good}) + "\0"s + nested(513), "$: "},
+        {"a NUL byte before the array", "\0[]"s, "$: "},
+        {"a NUL byte in a text", course({dayEndingWith(1, "\"title\": \"a\0b\""s)}), "$: "},
 
         // repeated, unknown and escaped members
         {"a repeated member takes its last value", course({dayText(1, R"("day": "x", "title": 5)")}), "accepted"},
