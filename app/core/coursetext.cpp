@@ -677,25 +677,25 @@ private:
             slot.got = Got::Nothing;
         } else if (peek() == '[') {
             slot.got = Got::Value;
-            elements([&](std::size_t) { slot.values.push_back(textForm()); });
+            elements([&](std::size_t) {
+                if (peek() == '"')
+                    string(&slot.values.emplace_back());
+                else
+                    slot.values.push_back(textForm());
+            });
         } else {
             skip();
             slot.got = Got::Mistyped;
         }
     }
 
-    // A list element as detail::textForm gives it: a string as it stands, an integer as its
+    // A list element other than a string as detail::textForm gives it: an integer as its
     // digits, anything else as compact JSON (written by the JSON library, from the element's
     // own text: such elements are rare).
     std::string textForm()
     {
         const char* start = p_;
         const int c = peek();
-        if (c == '"') {
-            std::string text;
-            string(&text);
-            return text;
-        }
         if (c == '-' || (c >= '0' && c <= '9')) {
             const Number n = number();
             if (n.kind == Number::Kind::Unsigned)
