@@ -156,6 +156,7 @@ public:
         if (slot.got == Got::Mistyped)
             return fail(key, "expected an array");
         out = std::move(slot.values);
+        out.shrink_to_fit();
     }
     template <typename T>
     void records(RecordsSlot<T>& slot, std::string_view key, detail::Presence presence, std::vector<T>& out)
@@ -169,6 +170,7 @@ public:
             return;
         }
         out = std::move(slot.values);
+        out.shrink_to_fit();
     }
     // A record that must be there (required), or that may be absent: `out` stays as it was.
     template <typename T>
@@ -422,10 +424,13 @@ private:
             fail();
     }
 
-    // A string (at its opening quote), decoded into `out` when it is given.
+    // A string (at its opening quote), decoded into `out` when it is given. A text of one plain
+    // run is copied as it stands; one with escapes or multi-byte characters is decoded into the
+    // scratch buffer first, so that `out` is allocated once at its size.
     void string(std::string* out)
     {
         ++p_;
+        bool pieces = false;
         for (;;) {
             const char* run = p_;
             while (end_ - p_ >= 8) {
@@ -441,23 +446,33 @@ private:
             }
             while (p_ < end_ && isPlain(static_cast<unsigned char>(*p_)))
                 ++p_;
-            if (out)
-                out->append(run, p_);
             if (p_ == end_)
                 fail();
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
+                if (out && pieces) {
+                    scratch_.append(run, p_);
+                    *out = scratch_;
+                } else if (out) {
+                    out->append(run, p_);
+                }
                 ++p_;
                 return;
             }
+            if (out) {
+                if (!pieces)
+                    scratch_.clear();
+                scratch_.append(run, p_);
+            }
+            pieces = true;
             if (c == '\\') {
-                escape(out);
+                escape(out ? &scratch_ : nullptr);
             } else if (c >= 0x80) {
                 const utf8::Decoded d = utf8::decode(text_, static_cast<std::size_t>(p_ - text_.data()));
                 if (!d.valid)
                     fail();
                 if (out)
-                    out->append(p_, d.length);
+                    scratch_.append(p_, d.length);
                 p_ += d.length;
             } else {
                 fail(); // a control character
@@ -974,7 +989,8 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
-    std::string name_;  // a member's name that had escapes, decoded
+    std::string name_;     // a member's name that had escapes, decoded
+    std::string scratch_;  // a text being decoded
 };
 
 } // namespace
