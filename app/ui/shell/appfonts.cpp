@@ -1,5 +1,6 @@
 #include "ui/shell/appfonts.h"
 
+#include "async/background.h"
 #include "core/fontname.h"
 #include "paths/datafolder.h"
 
@@ -48,7 +49,7 @@ void startEarlyLookUp()
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     std::lock_guard lock(earlyMutex);
-    early = std::async(std::launch::async, lookUp).share();
+    early = startInBackground(lookUp);
 }
 
 const Found& found()
