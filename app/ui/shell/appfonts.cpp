@@ -48,8 +48,21 @@ void startEarlyLookUp()
     // alone, has no font database).
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    std::lock_guard lock(earlyMutex);
-    early = startInBackground(lookUp);
+    {
+        std::lock_guard lock(earlyMutex);
+        early = startInBackground(lookUp);
+    }
+    // The look-up uses the application's font database: it ends before the application does
+    // (post routines run first as the application object is destroyed), however short the run.
+    qAddPostRoutine([] {
+        std::shared_future<Found> pending;
+        {
+            std::lock_guard lock(earlyMutex);
+            pending = early;
+        }
+        if (pending.valid())
+            pending.wait();
+    });
 }
 
 const Found& found()
