@@ -1,6 +1,5 @@
 #include "state/learning.h"
 
-#include "async/background.h"
 #include "state/learnerdata.h"
 
 #include <QCoreApplication>
@@ -32,7 +31,7 @@ std::shared_future<LocalZone> earlyZone;
 void findZoneEarly()
 {
     std::lock_guard lock(zoneMutex);
-    earlyZone = startInBackground(&LocalZone::system);
+    earlyZone = std::async(std::launch::async, &LocalZone::system).share();
 }
 
 LocalZone systemZone()
@@ -71,9 +70,9 @@ void Learning::adopt(Course course, std::shared_ptr<LearnerData> data)
     data_ = std::move(data);
     nearMiss_ = {};
     if (course_)
-        nearMiss_ = startInBackground([course = course_] {
+        nearMiss_ = std::async(std::launch::async, [course = course_] {
             return std::shared_ptr<const NearMiss>(std::make_shared<NearMiss>(*course));
-        });
+        }).share();
     deck_ = {};
     log_ = {};
     limit_ = kDefaultLimit;

@@ -1,4 +1,3 @@
-#include "async/background.h"
 #include "core/prefsfile.h"
 #include "state/appstate.h"
 #include "state/learnerdata.h"
@@ -13,9 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
-#include <cerrno>
 
 using quorvel::AppState;
 
@@ -58,22 +54,6 @@ QByteArray storeWith(const QString& progressJson)
 class TestAppState : public QObject {
     Q_OBJECT
 private slots:
-    // The start-up work beside the type loader and the UI thread runs ten nice steps below the
-    // thread that started it, which keeps its own priority.
-    void workStartedInTheBackgroundGivesWay()
-    {
-#if defined(__linux__)
-        errno = 0;
-        const int mine = getpriority(PRIO_PROCESS, 0);
-        QCOMPARE(errno, 0);
-        const int theirs = quorvel::startInBackground([] { return getpriority(PRIO_PROCESS, 0); }).get();
-        QCOMPARE(theirs, std::min(19, mine + 10));
-        QCOMPARE(getpriority(PRIO_PROCESS, 0), mine);
-#else
-        QSKIP("a thread's nice value is set on Linux only");
-#endif
-    }
-
     void beforeLoadNothingIsShownAndDayOneIsSelected()
     {
         AppState state;

@@ -1,6 +1,5 @@
 #include "ui/shell/appfonts.h"
 
-#include "async/background.h"
 #include "core/fontname.h"
 #include "paths/datafolder.h"
 
@@ -50,7 +49,7 @@ void startEarlyLookUp()
         return;
     {
         std::lock_guard lock(earlyMutex);
-        early = startInBackground(lookUp);
+        early = std::async(std::launch::async, lookUp).share();
     }
     // The look-up uses the application's font database: it ends before the application does
     // (post routines run first as the application object is destroyed), however short the run.
