@@ -561,8 +561,8 @@ private:
         return name_;
     }
 
-    // A number (at its first character), checked against the JSON grammar; its text in `raw`.
-    Number number(std::string_view* raw = nullptr)
+    // A number (at its first character), checked against the JSON grammar.
+    Number number()
     {
         const char* start = p_;
         const auto digits = [this] {
@@ -592,8 +592,6 @@ private:
             digits();
         }
         const std::string_view text(start, static_cast<std::size_t>(p_ - start));
-        if (raw)
-            *raw = text;
 
         Number n;
         if (integer) {
