@@ -16,6 +16,7 @@ struct Section {
     std::optional<std::string> code;  // absent: no code block
 
     static Section fromJson(const Json& j);
+    bool operator==(const Section&) const = default;
 };
 
 struct Quiz {
@@ -25,6 +26,7 @@ struct Quiz {
     std::int64_t answer = 0;
 
     static Quiz fromJson(const Json& j);
+    bool operator==(const Quiz&) const = default;
 };
 
 struct Fill {
@@ -34,6 +36,7 @@ struct Fill {
     std::vector<std::string> answers;
 
     static Fill fromJson(const Json& j);
+    bool operator==(const Fill&) const = default;
 
     // True when the typed text's normal form is not empty and equals the normal form of one
     // of the accepted answers: the same code, token for token.
@@ -48,6 +51,7 @@ struct Exercise {
     std::vector<std::string> rules;   // machine rules for checklist items: "<item>: <rule>"
 
     static Exercise fromJson(const Json& j);
+    bool operator==(const Exercise&) const = default;
 };
 
 struct Task {
@@ -60,6 +64,7 @@ struct Task {
     std::vector<std::string> rules;  // machine rules for checklist items: "<item>: <rule>"
 
     static Task fromJson(const Json& j);
+    bool operator==(const Task&) const = default;
 };
 
 struct Day {
@@ -75,15 +80,16 @@ struct Day {
     std::vector<Task> tasks;
 
     static Day fromJson(const Json& j);
+    bool operator==(const Day&) const = default;
 };
 
 // The days of a course document (a JSON array), sorted by day number.
 // Throws FormatError at the first violation.
 std::vector<Day> parseCourse(const Json& doc);
 
-// The same from the document's text (UTF-8), reading one day at a time, so that a large course
-// never sits in memory as one JSON tree. Throws FormatError: "$: ..." when the text is not a JSON
-// array, "days[i]: ..." for a day that is not valid JSON or breaks the format.
+// The same from the document's text (UTF-8), read straight into the records without a JSON tree:
+// it accepts what parseCourse(parseJsonText(text)) accepts, gives the same days, and refuses the
+// rest with the same FormatError.
 std::vector<Day> parseCourseText(std::string_view text);
 
 // Normal form of a typed or accepted fill-in answer, as code: its tokens (from the TypeScript

@@ -12,45 +12,6 @@ namespace quorvel {
 
 namespace {
 
-// Deeper nesting is refused: copying, comparing and writing JSON values recurse once per
-// level, and no document of ours comes anywhere near this.
-constexpr int kMaxDepth = 512;
-
-// True when arrays and objects nest deeper than `limit`. Brackets inside strings do not count;
-// text that is not JSON at all is left for the parser to reject.
-bool nestsDeeperThan(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > limit)
-                return true;
-            break;
-        case ']':
-        case '}':
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 // Builds the JSON tree from the parser's events in time linear in the text. The ordered object
 // type looks a member up by walking its members, so the library's own builder takes quadratic
 // time on an object with many members; here each object keeps a hash index of its member names
@@ -354,8 +315,8 @@ private:
     // A value that is built nests no deeper than the limit (the object around it counts).
     void deeper() const
     {
-        if (depth_ > kMaxDepth)
-            throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth_ > kMaxJsonDepth)
+            throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
     void begin()
     {
@@ -396,8 +357,8 @@ void checkText(std::string_view text)
 {
     if (!isValidUtf8(text))
         throw FormatError("$: the text is not valid UTF-8");
-    if (nestsDeeperThan(text, kMaxDepth))
-        throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (nestsDeeperThan(text, kMaxJsonDepth))
+        throw FormatError("$: arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
 }
 
 } // namespace
@@ -415,6 +376,39 @@ bool isValidUtf8(std::string_view bytes)
         pos += d.length;
     }
     return true;
+}
+
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 Json parseJsonText(std::string_view text)

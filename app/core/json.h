@@ -20,6 +20,14 @@ public:
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// Deeper nesting is refused: copying, comparing and writing JSON values recurse once per
+// level, and no document of ours comes anywhere near this.
+inline constexpr int kMaxJsonDepth = 512;
+
+// True when arrays and objects nest deeper than `limit`. Brackets inside strings do not count;
+// text that is not JSON at all is counted as it stands.
+bool nestsDeeperThan(std::string_view text, int limit);
+
 // Parses JSON text strictly: the text must be valid UTF-8 and one complete JSON value, with
 // arrays and objects nested at most 512 deep. Throws FormatError (key path "$") when it is not.
 Json parseJsonText(std::string_view text);

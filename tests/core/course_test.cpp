@@ -279,65 +279,197 @@ TEST(CourseTest, RecordsReadOnTheirOwnReportPathsFromTheirRoot)
 } // namespace
 namespace {
 
-// The fields the screens read, as one comparable text, so two parses can be compared whole.
-std::string summary(const std::vector<Day>& days)
+// The outcome of a reader: its days, or the message it refused the text with.
+struct Outcome {
+    std::vector<Day> days;
+    std::string error;
+};
+
+template <typename Parse>
+Outcome outcomeOf(Parse parse)
 {
-    std::string out;
-    for (const Day& d : days) {
-        out += std::to_string(d.day) + "|" + d.level + "|" + d.title + "|" + std::to_string(d.minutes) + "|"
-            + std::to_string(d.topics.size()) + "|" + std::to_string(d.lesson.size()) + "|"
-            + std::to_string(d.quiz.size()) + "|" + std::to_string(d.fill.size()) + "|" + std::to_string(d.tasks.size())
-            + "|" + d.exercise.task + "\n";
+    try {
+        return {parse(), {}};
+    } catch (const FormatError& e) {
+        return {{}, e.what()};
     }
-    return out;
+}
+
+// Runs the text through the reader over the text and through the tree, and expects the same days
+// or the same refusal of both. `expected` is "accepted", an exact message, or "$: " for any
+// refusal the JSON parser words.
+void expectBothReaders(const std::string& text, const std::string& expected, const std::string& label)
+{
+    SCOPED_TRACE(label);
+    const Outcome byText = outcomeOf([&] { return parseCourseText(text); });
+    const Outcome byTree = outcomeOf([&] { return parseCourse(parseJsonText(text)); });
+    EXPECT_EQ(byText.error, byTree.error);
+    EXPECT_TRUE(byText.days == byTree.days);
+    if (expected == "accepted")
+        EXPECT_EQ(byText.error, "");
+    else if (expected == "$: ")
+        EXPECT_EQ(byText.error.rfind("$: ", 0), 0u) << byText.error;
+    else
+        EXPECT_EQ(byText.error, expected);
+}
+
+// The text of one day: validDay(n) with `members` spliced in after its first brace, so that they
+// come first and, where they repeat a member, are replaced by the later one.
+std::string dayText(std::int64_t n, const std::string& members = {})
+{
+    std::string text = validDay(n).dump();
+    if (!members.empty())
+        text.insert(1, members + ",");
+    return text;
+}
+
+// A day whose text ends with `members`: where they repeat one, they replace it.
+std::string dayEndingWith(std::int64_t n, const std::string& members)
+{
+    std::string text = validDay(n).dump();
+    text.insert(text.size() - 1, "," + members);
+    return text;
+}
+
+std::string course(const std::vector<std::string>& days)
+{
+    std::string text = "[";
+    for (const std::string& day : days)
+        text += (text.size() > 1 ? "," : "") + day;
+    return text + "]";
+}
+
+std::string nested(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
 }
 
 } // namespace
 
-TEST(CourseTextTest, GivesWhatTheTreeParserGives)
+TEST(CourseTextTest, ReadsTheShippedAndTheFixtureCoursesAsTheTreeDoes)
 {
-    for (const char* name : {"course-small.json"}) {
-        const std::string text = readFixture(name);
-        EXPECT_EQ(summary(parseCourseText(text)), summary(parseCourse(parseJsonText(text)))) << name;
-    }
+    std::ifstream in(QP_COURSE_FILE, std::ios::binary);
+    std::stringstream shipped;
+    shipped << in.rdbuf();
+    ASSERT_GT(shipped.str().size(), 1000u);
+    expectBothReaders(shipped.str(), "accepted", "shipped course");
+    expectBothReaders(readFixture("course-small.json"), "accepted", "fixture");
+    EXPECT_EQ(parseCourseText(readFixture("course-small.json")).at(2).topics, (std::vector<std::string>{"mocks", "7"}));
+
     Json doc = Json::array({validDay(3), validDay(1), validDay(2)});
     doc[1]["title"] = "with \"quotes\", [brackets] and {braces}";
-    EXPECT_EQ(summary(parseCourseText(doc.dump(2))), summary(parseCourse(doc)));
-    EXPECT_EQ(summary(parseCourseText(" \n" + doc.dump() + "\r\n")), summary(parseCourse(doc)));
-    EXPECT_TRUE(parseCourseText("[]").empty());
-    EXPECT_TRUE(parseCourseText(" [ ] ").empty());
+    EXPECT_TRUE(parseCourseText(doc.dump(2)) == parseCourse(doc));
 }
 
-TEST(CourseTextTest, RejectsWithTheKeyPathOfTheFailingDay)
+TEST(CourseTextTest, AcceptsAndRefusesWhatTheTreeDoes)
 {
-    const std::string good = validDay(1).dump();
+    const std::string good = dayText(1);
     struct Case {
+        std::string label;
         std::string text;
-        std::string message;  // the start of the error message
+        std::string expected;
     };
     const Case cases[] = {
-        {"", "$: expected an array of days"},
-        {"{}", "$: expected an array of days"},
-        {"[" + good, "$: the array of days is not closed"},
-        {"[" + good + "]x", "$: unexpected text after the array of days"},
-        {"[" + good + "," + good + "]]", "$: unexpected text after the array of days"},
-        {"[" + good + ",]", "days[1]: "},
-        {"[" + good + ",," + good + "]", "days[1]: "},
-        {"[" + good + ",7]", "days[1]: expected an object"},
-        {"[" + good + ",null]", "days[1]: expected an object"},
-        {"[" + good + ",{\"day\":1]", "$: the array of days is not closed"},
-        {"[" + good + ",{\"day\":\"x]\"}]", "days[1].day: expected a number"},
-        {"[\"\xff\"]", "days[0]: the text is not valid UTF-8"},
+        // the document around the days
+        {"empty array", "[]", "accepted"},
+        {"white space and byte-order mark", "\xEF\xBB\xBF \r\n\t[ " + good + " ,\n" + dayText(2) + " ]\n", "accepted"},
+        {"not an array", R"({"day": 1})", "days: expected an array"},
+        {"a day that is no object", course({good, "[1]"}), "days[1]: expected an object"},
+        {"a day that is null", course({good, "null"}), "days[1]: expected an object"},
+        {"empty text", "", "$: "},
+        {"only a byte-order mark", "\xEF\xBB\xBF", "$: "},
+        {"half a byte-order mark", "\xEF\xBB[]", "$: "},
+        {"unclosed", "[" + good, "$: "},
+        {"trailing comma", "[" + good + ",]", "$: "},
+        {"text after the array", course({good}) + "]", "$: "},
+        {"invalid UTF-8 after the array", course({good}) + " \xFF", "$: "},
+        {"a comment", "[] // none", "$: "},
+        {"a NUL byte ends the text", course({good}) + " \0"s + "{{ not JSON", "accepted"},
+        {"text after a NUL byte is still UTF-8", course({good}) + "\0"s + "\xFF", "$: "},
+        {"text after a NUL byte still nests at most 512 deep", course({good}) + "\0"s + nested(513), "$: "},
+        {"a NUL byte before the array", "\0[]"s, "$: "},
+        {"a NUL byte in a text", course({dayEndingWith(1, "\"title\": \"a\0b\""s)}), "$: "},
+
+        // repeated, unknown and escaped members
+        {"a repeated member takes its last value", course({dayText(1, R"("day": "x", "title": 5)")}), "accepted"},
+        {"a repeated list of records replaces a broken one", course({dayText(1, R"("lesson": [{"p": 1}])")}),
+         "accepted"},
+        {"a repeated member set to null", course({dayEndingWith(1, R"("lesson": null)")}), "days[0].lesson: missing"},
+        {"a repeated member set to the wrong kind", course({dayEndingWith(1, R"("exercise": [])")}),
+         "days[0].exercise: expected an object"},
+        {"unknown members of any kind", course({dayText(1, R"("x": {"a": [1, -2.5e3, {"b": null}], "c": true})")}),
+         "accepted"},
+        {"escaped member names", course({dayEndingWith(1, R"("d\u0061y": 7, "\u0074itle": "t\/")")}), "accepted"},
+        {"a member name that only looks like one", course({dayText(1, R"("Day": "x", "day ": [])")}), "accepted"},
+
+        // texts and their escapes
+        {"escapes", course({dayEndingWith(1, R"("title": "q\"b\\s\/ \b\f\n\r\t \u00e9 \u20AC \ud83d\ude00 \u0000")")}),
+         "accepted"},
+        {"multi-byte text", course({dayEndingWith(1, "\"title\": \"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"")}), "accepted"},
+        {"a lone high surrogate", course({dayEndingWith(1, R"("title": "\ud83d")")}), "$: "},
+        {"a high surrogate before another escape", course({dayEndingWith(1, R"("title": "\ud83d\u0041")")}), "$: "},
+        {"a lone low surrogate", course({dayEndingWith(1, R"("title": "\ude00")")}), "$: "},
+        {"a short escape", course({dayEndingWith(1, R"("title": "\u00e")")}), "$: "},
+        {"an unknown escape", course({dayEndingWith(1, R"("title": "\x41")")}), "$: "},
+        {"a raw line break in a text", course({dayEndingWith(1, "\"title\": \"a\nb\"")}), "$: "},
+        {"invalid UTF-8 in a text", course({dayEndingWith(1, "\"title\": \"\xC3\x28\"")}), "$: "},
+        {"an overlong form", course({dayEndingWith(1, "\"title\": \"\xC0\xAF\"")}), "$: "},
+        {"an encoded surrogate", course({dayEndingWith(1, "\"title\": \"\xED\xA0\x80\"")}), "$: "},
+        {"invalid UTF-8 in an unknown member", course({dayText(1, "\"x\": \"\xF5\x80\x80\x80\"")}), "$: "},
+
+        // numbers
+        {"numbers cut towards zero", course({dayEndingWith(1, R"("day": -2.9, "minutes": 1e3)")}), "accepted"},
+        {"the largest day", course({dayEndingWith(1, R"("day": 9223372036854775807)")}), "accepted"},
+        {"a day past the range", course({dayEndingWith(1, R"("day": 9223372036854775808)")}),
+         "days[0].day: number out of the 64-bit range"},
+        {"a negative day read as a double", course({dayEndingWith(1, R"("day": -9223372036854775809)")}), "accepted"},
+        {"a double past the range", course({dayEndingWith(1, R"("minutes": 1e19)")}),
+         "days[0].minutes: number out of the 64-bit range"},
+        {"a number that underflows", course({dayEndingWith(1, R"("day": 1e-400, "x": -4e-320)")}), "accepted"},
+        {"a number past the double's range", course({dayText(1, R"("x": 1e400)")}), "$: "},
+        {"digits past the double's range", course({dayText(1, "\"x\": " + std::string(400, '9'))}), "$: "},
+        {"a leading zero", course({dayEndingWith(1, R"("day": 01)")}), "$: "},
+        {"a bare minus", course({dayEndingWith(1, R"("day": -)")}), "$: "},
+        {"a fraction without digits", course({dayEndingWith(1, R"("day": 1.)")}), "$: "},
+        {"an exponent without digits", course({dayEndingWith(1, R"("day": 1e+)")}), "$: "},
+        {"a plus sign", course({dayEndingWith(1, R"("day": +1)")}), "$: "},
+
+        // lists of texts take any element, in its text form
+        {"list elements of every kind",
+         course({dayEndingWith(1, R"("topics": ["a", 7, -0, -3, 18446744073709551615, 18446744073709551616, 1.50,
+                                                 2E2, true, null, [1, [ ]], {"b": 1, "a": "\u00e9", "b": 2}])")}),
+         "accepted"},
+        {"a list that is a text", course({dayEndingWith(1, R"("topics": "a")")}), "days[0].topics: expected an array"},
+
+        // the order of the checks: the reader's order, not the text's; the first failing day
+        {"a later member checked first", course({dayEndingWith(1, R"("title": 5, "day": "x")")}),
+         "days[0].day: expected a number"},
+        {"a record's check before the next member's", course({dayEndingWith(1, R"("quiz": [{"q": 1}], "lesson": [5])")}),
+         "days[0].lesson[0]: expected an object"},
+        {"the first failing element", course({dayEndingWith(1, R"("quiz": [{"q": "a", "options": [], "answer": 0}, {"q": 2}, 3])")}),
+         "days[0].quiz[1].q: expected a text"},
+        {"the first failing day", course({good, dayEndingWith(2, R"("level": 1)"), dayEndingWith(3, R"("day": null)")}),
+         "days[1].level: expected a text"},
+        {"a nested record's path", course({good, dayEndingWith(2, R"("quiz": [{"q": "a", "options": [], "answer": "1"}])")}),
+         "days[1].quiz[0].answer: expected a number"},
+        {"a missing required text", course({dayEndingWith(1, R"("practice": {"tasks": [{"title": "t", "scenario": "s"}]})")}),
+         "days[0].practice.tasks[0].solution: missing"},
+        {"practice that is no object", course({dayEndingWith(1, R"("practice": 3)")}), "days[0].practice: expected an object"},
+        {"practice that is null", course({dayEndingWith(1, R"("practice": null)")}), "accepted"},
+        {"an optional text of the wrong kind", course({dayEndingWith(1, R"("lesson": [{"h": "h", "code": false}])")}),
+         "days[0].lesson[0].code: expected a text"},
+        {"a text fallback of the wrong kind", course({dayEndingWith(1, R"("exercise": {"task": "t", "solution": []})")}),
+         "days[0].exercise.solution: expected a text"},
+        {"a broken day before text that is no JSON", course({dayEndingWith(1, R"("day": "x")"), "{"}), "$: "},
+        {"a broken day before invalid UTF-8", course({dayEndingWith(1, R"("day": "x")")}) + "\xFF", "$: "},
+
+        // nesting: the array of days counts as the first level
+        {"nesting 512 deep", course({dayText(1, "\"x\": " + nested(510))}), "accepted"},
+        {"nesting 513 deep", course({dayText(1, "\"x\": " + nested(511))}), "$: "},
+        {"nesting 513 deep in a list of texts", course({dayEndingWith(1, "\"topics\": " + nested(511))}), "$: "},
     };
-    for (const Case& c : cases) {
-        try {
-            parseCourseText(c.text);
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const FormatError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.text << "\n gave: " << e.what();
-        }
-    }
+    for (const Case& c : cases)
+        expectBothReaders(c.text, c.expected, c.label);
 }
 
 } // namespace quorvel
-

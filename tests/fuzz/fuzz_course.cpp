@@ -1,5 +1,6 @@
-// parseCourse and the day-by-day parseCourseText over arbitrary text: rejections are FormatError
-// only; accepted courses are sorted, and a course both accept reads the same days.
+// parseCourse over the tree and parseCourseText straight from the text, over arbitrary text:
+// rejections are FormatError only; accepted courses are sorted; both readers accept the same
+// texts with the same days and refuse the others with the same message.
 #include "core/course.h"
 #include "fuzz_check.h"
 
@@ -7,36 +8,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace quorvel;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::optional<std::vector<Day>> byTree, byText;
+    std::string treeError, textError;
     try {
-        const std::vector<Day> days = parseCourse(parseJsonText(text));
-        FUZZ_CHECK(std::ranges::is_sorted(days, {}, &Day::day));
-        for (const Day& day : days) {
+        byTree = parseCourse(parseJsonText(text));
+        FUZZ_CHECK(std::ranges::is_sorted(*byTree, {}, &Day::day));
+        for (const Day& day : *byTree) {
             for (const Fill& fill : day.fill) {
                 for (const std::string& answer : fill.answers)
                     FUZZ_CHECK(fill.check(answer) == !norm(answer).empty());
             }
         }
-    } catch (const FormatError&) {
-    }
-    std::optional<std::vector<Day>> byTree, byText;
-    try {
-        byTree = parseCourse(parseJsonText(text));
-    } catch (const FormatError&) {
+    } catch (const FormatError& e) {
+        treeError = e.what();
     }
     try {
         byText = parseCourseText(text);
-        FUZZ_CHECK(std::ranges::is_sorted(*byText, {}, &Day::day));
-    } catch (const FormatError&) {
+    } catch (const FormatError& e) {
+        textError = e.what();
     }
-    if (byTree && byText) {
-        FUZZ_CHECK(byTree->size() == byText->size());
-        for (std::size_t i = 0; i < byTree->size(); ++i)
-            FUZZ_CHECK((*byTree)[i].day == (*byText)[i].day && (*byTree)[i].title == (*byText)[i].title);
-    }
+    FUZZ_CHECK(byTree.has_value() == byText.has_value());
+    FUZZ_CHECK(treeError == textError);
+    if (byTree && byText)
+        FUZZ_CHECK(*byTree == *byText);
     return 0;
 }
