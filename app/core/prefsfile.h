@@ -24,5 +24,9 @@ std::optional<Json> readOwn(std::string_view content);
 // The JSON string literal of UTF-8 text, escaped as the whole store object is written (compact,
 // invalid UTF-8 as U+FFFD).
 std::string jsonString(std::string_view utf8);
+// The same literal for UTF-16 text, encoded as UTF-8 on the way in one pass: what `jsonString`
+// gives for the text's UTF-8 encoding, a lone surrogate encoded as '?' (as the toolkit's encoder
+// does). Editors hand their text to the store this way on every keystroke.
+std::string jsonString(std::u16string_view text);
 
 } // namespace quorvel::prefsfile

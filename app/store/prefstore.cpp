@@ -123,7 +123,8 @@ struct PrefStore::Impl {
             openGeneration = nextGeneration++;
         }
         // A new journal gets its header in the same write as its first change.
-        const std::string data = fresh ? journal::header(storeId) + line : line;
+        const std::string withHeader = fresh ? journal::header(storeId) + line : std::string();
+        const std::string& data = fresh ? withHeader : line;
         // Handed to the operating system at once: a killed process loses nothing written here.
         errno = 0;
         if (journal.write(data.data(), qint64(data.size())) != qint64(data.size()) || !journal.flush()) {
@@ -431,8 +432,9 @@ struct PrefStore::Impl {
         touch(name);
         const std::string nameJson = prefsfile::jsonString(name);
         if (value) {
-            const QByteArray utf8 = value->toUtf8();
-            Text encoded = text(prefsfile::jsonString(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+            // Encoded straight from the text, in one pass: this runs on every keystroke into a draft.
+            Text encoded = text(prefsfile::jsonString(std::u16string_view(reinterpret_cast<const char16_t*>(value->utf16()),
+                                                                          std::size_t(value->size()))));
             std::string line = journal::change(nameJson, *encoded);
             members.set(name, std::move(encoded));
             return line;

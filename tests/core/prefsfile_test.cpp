@@ -121,5 +121,69 @@ TEST(PrefsFileTest, JsonStringEscapesEveryByteWhereverItFallsInAWord)
     }
 }
 
+// UTF-16 to UTF-8 one unit at a time, a lone surrogate as '?': what the one-pass encoder must
+// agree with before escaping.
+std::string utf8Of(std::u16string_view text)
+{
+    std::string out;
+    const auto put = [&](char32_t u) {
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            put(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00));
+        } else if (c >= 0xD800 && c < 0xE000) {
+            out += '?';
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+TEST(PrefsFileTest, Utf16JsonStringIsTheUtf8OneOfItsEncoding)
+{
+    EXPECT_EQ(prefsfile::jsonString(std::u16string_view(u"")), "\"\"");
+    EXPECT_EQ(prefsfile::jsonString(std::u16string_view(u"  await page.click();\n  }\n\u00e9t\u00e9 \U0001F600 \u20ac")),
+              "\"  await page.click();\\n  }\\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x82\xAC\"");
+
+    // Every kind of unit, alone at every offset of a run of plain text longer than the eight
+    // units taken at a time, and one before the end where a pair is cut.
+    const std::u16string units[] = {std::u16string(1, u'\0'), u"\x1f", u" ", u"\"", u"\\", u"\n", u"\x7f", u"\x80", u"\u00ff", u"\u07ff",
+                                    u"\u0800", u"\uffff", u"\U0001F600", u"\xd800", u"\xdc00", u"\u2029"};
+    for (const std::u16string& unit : units) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            std::u16string text(20, u'x');
+            text.insert(at, unit);
+            EXPECT_EQ(prefsfile::jsonString(std::u16string_view(text)), prefsfile::jsonString(utf8Of(text)))
+                << "unit " << int(unit[0]) << " at " << at;
+        }
+    }
+    std::mt19937 random(12);
+    const std::u16string alphabet = u"ab \"\\\n\t\x01\x7f\u00e9\u4e2d\xd83d\xde00\xdc00";
+    for (int round = 0; round < 500; ++round) {
+        std::u16string text;
+        const std::size_t length = random() % 60;
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        ASSERT_EQ(prefsfile::jsonString(std::u16string_view(text)), prefsfile::jsonString(utf8Of(text)));
+    }
+}
+
 } // namespace
 } // namespace quorvel

@@ -210,7 +210,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        const QString value = QString::fromUtf8("q\" b\\ \b\f\n\r\t \x01\x1f\x7f \xc3\xa9 \xf0\x9f\x98\x80 </script>");
+        const QString value = QString::fromUtf8("q\" b\\ \b\f\n\r\t \x01\x1f\x7f \xc3\xa9 \xf0\x9f\x98\x80 </script> \xe4\xb8\xad\xc2\xa0\xe2\x80\xa9 and a longer run of plain text");
         auto store = openStore(path);
         store->write(QStringLiteral("draft.3.1"), value);
         store->flush();
