@@ -160,25 +160,32 @@ bool isLowSurrogate(char16_t c)
 
 } // namespace
 
-std::string jsonString(std::u16string_view text)
+namespace {
+
+// Appends the escaped UTF-8 of `text` from unit `i` on to `out`, whose first `n` bytes are kept;
+// records a mark whenever a unit boundary is reached past `nextMark`.
+void appendEscaped(std::string& out, std::size_t n, std::u16string_view text, std::size_t i,
+                   std::vector<LiteralMark>* marks, std::size_t nextMark)
 {
     const char16_t* s = text.data();
     const std::size_t size = text.size();
-    std::string out;
     // Room for plain text with a few escapes; grown when a stretch needs more.
-    out.resize(size + size / 8 + 16);
-    std::size_t n = 0;
+    out.resize(std::max(out.size(), n + (size - i) + (size - i) / 8 + 16));
     const auto room = [&](std::size_t need) {
         if (out.size() - n < need)
             out.resize(std::max(out.size() * 2, n + need));
     };
-    out[n++] = '"';
-    std::size_t i = 0;
     while (i < size) {
+        // A mark never falls between the two units of a pair: encoding taken up there reads the
+        // pair as a whole.
+        if (marks && i >= nextMark && !isHighSurrogate(s[i - 1])) {
+            marks->push_back({i, n});
+            nextMark = i + kLiteralMarkStep;
+        }
 #if defined(__SSE2__)
-        // Eight units at a time while they are plain ASCII (0x20 to 0x7F, neither '"' nor '\\'):
-        // they are written as their low bytes; at the first unit that is not, one unit goes on
-        // below.
+        // Eight units at a time while they are plain ASCII (0x20 to 0x7F, neither a quotation
+        // mark nor a backslash): they are written as their low bytes; at the first unit that is
+        // not, one unit goes on below.
         if (size - i >= 8) {
             room(8);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -229,6 +236,51 @@ std::string jsonString(std::u16string_view text)
     room(1);
     out[n++] = '"';
     out.resize(n);
+}
+
+// The number of units at the start of `a` and `b` that are the same.
+std::size_t commonStart(std::u16string_view a, std::u16string_view b)
+{
+    const std::size_t size = std::min(a.size(), b.size());
+    constexpr std::size_t kChunk = 256;
+    std::size_t i = 0;
+    while (size - i >= kChunk && std::memcmp(a.data() + i, b.data() + i, kChunk * sizeof(char16_t)) == 0)
+        i += kChunk;
+    while (i < size && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+} // namespace
+
+std::string jsonString(std::u16string_view text)
+{
+    std::string out(1, '"');
+    appendEscaped(out, 1, text, 0, nullptr, 0);
+    return out;
+}
+
+std::string jsonString(std::u16string_view text, std::vector<LiteralMark>& marks, std::u16string_view earlier,
+                       std::string_view earlierLiteral, const std::vector<LiteralMark>& earlierMarks)
+{
+    marks.clear();
+    LiteralMark from{0, 1};
+    if (!earlierLiteral.empty()) {
+        const std::size_t same = commonStart(text, earlier);
+        for (const LiteralMark& mark : earlierMarks) {
+            if (mark.unit > same || mark.byte > earlierLiteral.size())
+                break;
+            from = mark;
+            marks.push_back(mark);
+        }
+    }
+    std::string out;
+    out.reserve(from.byte + (text.size() - from.unit) + (text.size() - from.unit) / 8 + 16);
+    if (from.unit == 0)
+        out += '"';
+    else
+        out.append(earlierLiteral.substr(0, from.byte));
+    appendEscaped(out, from.byte, text, from.unit, &marks, from.unit + kLiteralMarkStep);
     return out;
 }
 

@@ -426,17 +426,15 @@ struct PrefStore::Impl {
             base.emplace(name, members.valueOf(name)); // the first time only
     }
 
-    // Records a change in memory; gives its journal line. Caller holds `mutex`.
-    std::string record(const std::string& name, const std::optional<QString>& value)
+    // Records a change in memory, `literal` the JSON text of the new value (nullptr: removed);
+    // gives its journal line. Caller holds `mutex`.
+    std::string record(const std::string& name, Text literal)
     {
         touch(name);
         const std::string nameJson = prefsfile::jsonString(name);
-        if (value) {
-            // Encoded straight from the text, in one pass: this runs on every keystroke into a draft.
-            Text encoded = text(prefsfile::jsonString(std::u16string_view(reinterpret_cast<const char16_t*>(value->utf16()),
-                                                                          std::size_t(value->size()))));
-            std::string line = journal::change(nameJson, *encoded);
-            members.set(name, std::move(encoded));
+        if (literal) {
+            std::string line = journal::change(nameJson, *literal);
+            members.set(name, std::move(literal));
             return line;
         }
         members.remove({name});
@@ -444,9 +442,39 @@ struct PrefStore::Impl {
     }
 
     // Records a change in memory and in the journal. Caller holds `mutex`.
-    void change(const std::string& name, const std::optional<QString>& value)
+    void change(const std::string& name, Text literal)
     {
-        appendToJournal(record(name, value));
+        appendToJournal(record(name, std::move(literal)));
+    }
+
+    // UI thread only: the value written last with its JSON text. Typing into a draft writes the
+    // same key on every keystroke, each time a long text that differs from the one before near
+    // the caret: its JSON text is taken up from the one before rather than encoded whole.
+    struct LastLiteral {
+        std::string name;
+        QString value;
+        Text literal;
+        std::vector<prefsfile::LiteralMark> marks;
+    } last;
+
+    static std::u16string_view unitsOf(const QString& value)
+    {
+        return {reinterpret_cast<const char16_t*>(value.utf16()), std::size_t(value.size())};
+    }
+
+    // The JSON text of `value`, to be stored under `name`. UI thread only.
+    Text literalOf(const std::string& name, const QString& value)
+    {
+        std::vector<prefsfile::LiteralMark> marks;
+        Text literal = last.literal && last.name == name
+                           ? text(prefsfile::jsonString(unitsOf(value), marks, unitsOf(last.value), *last.literal, last.marks))
+                           : text(prefsfile::jsonString(unitsOf(value), marks));
+        if (last.name != name)
+            last.name = name;
+        last.value = value;
+        last.literal = literal;
+        last.marks = std::move(marks);
+        return literal;
     }
 
     // A future that completes when a rewrite holding the changes made so far has ended. Changes
@@ -628,13 +656,14 @@ QFuture<bool> PrefStore::write(const QString& key, const QString& value)
 {
     d->values.insert(key, value);
     const std::string name = std::string(prefsfile::kPrefix) + key.toStdString();
+    Text literal = d->literalOf(name, value);
     QFuture<bool> future;
     bool writerKnows = false;
     {
         std::lock_guard lock(d->mutex);
         // A writer that has a rewrite pending picks this change up with it: no need to wake it.
         writerKnows = d->dirty && d->health.ok;
-        d->change(name, value);
+        d->change(name, std::move(literal));
         future = d->schedule();
     }
     if (!writerKnows)
@@ -664,7 +693,7 @@ QFuture<bool> PrefStore::replaceAll(const Values& values)
         }
         d->members.remove(gone);
         for (const auto& [key, value] : values)
-            lines += d->record(prefix + key.toStdString(), value);
+            lines += d->record(prefix + key.toStdString(), text(prefsfile::jsonString(Impl::unitsOf(value))));
         d->appendAllToJournal(lines);
         d->urgent = true;
         future = d->schedule();

@@ -185,5 +185,52 @@ TEST(PrefsFileTest, Utf16JsonStringIsTheUtf8OneOfItsEncoding)
     }
 }
 
+// A long text edited many times, each literal taken up from the one before: it is always the
+// literal of the whole text, and every mark stands where the literal of the text before it ends.
+TEST(PrefsFileTest, LiteralTakenUpFromAnEarlierOneIsTheWholeTextsLiteral)
+{
+    std::mt19937 random(13);
+    const std::u16string pieces[] = {u"x", u"\n", u"  await page.click();\n", u"\"\\", u"\u00e9\u4e2d",
+                                     u"\U0001F600", std::u16string(1, u'\xd83d'), std::u16string(1, u'\xde00'),
+                                     std::u16string(1500, u'y')};
+    std::u16string text;
+    std::string literal = prefsfile::jsonString(std::u16string_view(text));
+    std::vector<prefsfile::LiteralMark> marks;
+    for (int step = 0; step < 300; ++step) {
+        std::u16string next = text;
+        // Half of the edits right at a mark, where the literal is taken up.
+        std::size_t at = next.empty() ? 0 : random() % (next.size() + 1);
+        if (!marks.empty() && random() % 2 == 0)
+            at = std::min(next.size(), marks[random() % marks.size()].unit + random() % 3 - 1);
+        if (random() % 3 == 0 && !next.empty())
+            next.erase(at, std::min<std::size_t>(random() % 30 + 1, next.size() - at));
+        else
+            next.insert(at, pieces[random() % std::size(pieces)]);
+        std::vector<prefsfile::LiteralMark> nextMarks;
+        const std::string nextLiteral = prefsfile::jsonString(next, nextMarks, text, literal, marks);
+        ASSERT_EQ(nextLiteral, prefsfile::jsonString(std::u16string_view(next))) << "step " << step;
+        for (const prefsfile::LiteralMark& mark : nextMarks) {
+            const std::string head = prefsfile::jsonString(std::u16string_view(next).substr(0, mark.unit));
+            ASSERT_EQ(nextLiteral.substr(0, mark.byte), head.substr(0, head.size() - 1)) << "step " << step;
+        }
+        text = std::move(next);
+        literal = nextLiteral;
+        marks = std::move(nextMarks);
+    }
+    EXPECT_GT(text.size(), 4 * prefsfile::kLiteralMarkStep);
+    EXPECT_GE(marks.size(), 3u);
+
+    // A lone first half of a pair just before a mark's place, then its second half typed after
+    // it: the two make one character.
+    const std::size_t step = prefsfile::kLiteralMarkStep;
+    const std::u16string before = std::u16string(step - 1, u'y') + u'\xd83d' + std::u16string(2 * step, u'z');
+    std::vector<prefsfile::LiteralMark> beforeMarks, afterMarks;
+    const std::string beforeLiteral = prefsfile::jsonString(before, beforeMarks);
+    std::u16string after = before;
+    after.insert(step, 1, u'\xde00');
+    EXPECT_EQ(prefsfile::jsonString(after, afterMarks, before, beforeLiteral, beforeMarks),
+              prefsfile::jsonString(std::u16string_view(after)));
+}
+
 } // namespace
 } // namespace quorvel
