@@ -36,13 +36,21 @@ void CaretInView::setView(QQuickItem* view)
 {
     if (view == view_)
         return;
+    disconnect(grown_);
     view_ = view;
     if (view_) {
+        grown_ = connectByName(view_, "contentHeightChanged()", this, "contentGrew()");
         contentX_ = propertyOf(view_, "contentX");
         contentY_ = propertyOf(view_, "contentY");
         contentWidth_ = propertyOf(view_, "contentWidth");
         contentHeight_ = propertyOf(view_, "contentHeight");
     }
+}
+
+void CaretInView::contentGrew()
+{
+    if (editor_ && editor_->hasActiveFocus())
+        reveal();
 }
 
 void CaretInView::reveal()
