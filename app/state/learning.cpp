@@ -2,10 +2,14 @@
 
 #include "state/learnerdata.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
+#include <utility>
 
 namespace quorvel {
 
@@ -18,9 +22,33 @@ QDate toDate(LocalDay day)
     return QDate(1970, 1, 1).addDays(day.n);
 }
 
+// The system's time zone, found on a worker thread as soon as the module is loaded: the first
+// look reads the time zone data from disk, which then happens beside the compiling of the screens
+// rather than while the first screen is made.
+std::mutex zoneMutex;
+std::shared_future<LocalZone> earlyZone;
+
+void findZoneEarly()
+{
+    std::lock_guard lock(zoneMutex);
+    earlyZone = std::async(std::launch::async, &LocalZone::system).share();
+}
+
+LocalZone systemZone()
+{
+    std::shared_future<LocalZone> pending;
+    {
+        std::lock_guard lock(zoneMutex);
+        pending = std::exchange(earlyZone, {});
+    }
+    return pending.valid() ? pending.get() : LocalZone::system();
+}
+
 } // namespace
 
-Learning::Learning(QObject* parent) : QObject(parent), today_(systemClock(), LocalZone::system()) {}
+Q_COREAPP_STARTUP_FUNCTION(findZoneEarly)
+
+Learning::Learning(QObject* parent) : QObject(parent), today_(systemClock(), systemZone()) {}
 
 Learning::~Learning() = default;
 

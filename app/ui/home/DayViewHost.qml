@@ -36,12 +36,14 @@ Item {
     Repeater {
         id: days
         model: host.active && host.afterFirstFrame ? [host.appState.selected] : []
-        DayView {
+        // The day's types load with the first day shown, after the first frame.
+        Loader {
             width: Math.min(host.width, host.maxWidth)
             x: Math.round((host.width - width) / 2)
             height: host.height
-            appState: host.appState
-            uiState: host.uiState
+            function focusContent() { return item ? item.focusContent() : false }
+            Component.onCompleted: setSource(Qt.resolvedUrl("../day/DayView.qml"),
+                                             { appState: host.appState, uiState: host.uiState })
         }
     }
 }

@@ -34,7 +34,10 @@ Item {
     // Narrowing the window while a day is shown keeps it shown, on its page, with its tab and
     // scroll position (the day view takes them from the remembered place).
     // Widening it again shows the day beside the list once more, when its page is on top.
-    onWideChanged: {
+    // The page is pushed or popped once the resize is over: the width changes while the stack is
+    // resizing its pages, and a page pushed or popped then would be one of those being resized.
+    onWideChanged: Qt.callLater(home.fitPagesToWidth)
+    function fitPagesToWidth() {
         if (!wide && stack.depth === 1 && appState.loaded)
             stack.push(home.dayPage, { appState: home.appState, uiState: home.uiState })
         else if (wide && stack.depth === 2 && stack.currentItem && stack.currentItem.objectName === "dayPage")

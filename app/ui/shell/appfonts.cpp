@@ -47,8 +47,21 @@ void startEarlyLookUp()
     // alone, has no font database).
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    std::lock_guard lock(earlyMutex);
-    early = std::async(std::launch::async, lookUp).share();
+    {
+        std::lock_guard lock(earlyMutex);
+        early = std::async(std::launch::async, lookUp).share();
+    }
+    // The look-up uses the application's font database: it ends before the application does
+    // (post routines run first as the application object is destroyed), however short the run.
+    qAddPostRoutine([] {
+        std::shared_future<Found> pending;
+        {
+            std::lock_guard lock(earlyMutex);
+            pending = early;
+        }
+        if (pending.valid())
+            pending.wait();
+    });
 }
 
 const Found& found()
