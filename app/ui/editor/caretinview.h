@@ -8,10 +8,8 @@
 namespace quorvel {
 
 // Scrolls `view` (a Flickable whose content holds `editor` at its origin) just enough to show the
-// caret of `editor` (a TextEdit), with `margin` after it, each time the caret's rectangle changes,
-// and again when the view's content grows while the editor has the focus: a new last line moves
-// the caret before the view's content has grown to hold it. It runs on every keystroke, so it
-// reads the few properties it needs directly.
+// caret of `editor` (a TextEdit), with `margin` after it, each time the caret's rectangle changes.
+// It runs on every keystroke, so it reads the few properties it needs directly.
 class CaretInView : public QObject {
     Q_OBJECT
 public:
@@ -27,17 +25,13 @@ public:
     // Scrolls the view to the caret now.
     Q_INVOKABLE void reveal();
 
-private slots:
-    void contentGrew();
-
 private:
     QPointer<QQuickItem> editor_;
     QPointer<QQuickItem> view_;
     // The properties read on each move, looked up once per item.
     QMetaProperty cursorRectangle_, leftPadding_, rightPadding_, topPadding_, bottomPadding_;
-    QMetaProperty contentX_, contentY_, contentWidth_, contentHeight_;
+    QMetaProperty contentX_, contentY_, contentWidth_;
     QMetaObject::Connection moved_;
-    QMetaObject::Connection grown_;
     double margin_ = 0;
 };
 
