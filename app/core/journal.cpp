@@ -33,15 +33,17 @@ std::string header(std::string_view id)
     return j.dump() + '\n';
 }
 
+std::array<std::string_view, 5> changePieces(std::string_view nameJson, std::string_view valueJson)
+{
+    return {"[", nameJson, ",", valueJson, "]\n"};
+}
+
 std::string change(std::string_view nameJson, std::string_view valueJson)
 {
     std::string line;
     line.reserve(nameJson.size() + valueJson.size() + 4);
-    line += '[';
-    line += nameJson;
-    line += ',';
-    line += valueJson;
-    line += "]\n";
+    for (const std::string_view piece : changePieces(nameJson, valueJson))
+        line += piece;
     return line;
 }
 

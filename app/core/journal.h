@@ -15,6 +15,7 @@
 // journals from its first.
 #include "core/json.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ Json toJson(const StoreState& state);
 std::string header(std::string_view id);
 // One change as a journal line (with its line break); both arguments are JSON texts.
 std::string change(std::string_view nameJson, std::string_view valueJson);
+// The same line in the pieces it is made of, in order, for writing without joining them first.
+std::array<std::string_view, 5> changePieces(std::string_view nameJson, std::string_view valueJson);
 // The removal of a member as a journal line, [name] (with its line break).
 std::string removal(std::string_view nameJson);
 

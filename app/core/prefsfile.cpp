@@ -5,6 +5,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvel::prefsfile {
 
 namespace {
@@ -114,6 +118,169 @@ std::string jsonString(std::string_view utf8)
         escapeByte(i);
     out.append(utf8, plain, std::string_view::npos);
     out += '"';
+    return out;
+}
+
+namespace {
+
+// Writes the escape of the ASCII character `c`, or `c` itself; gives the bytes written (at most 6).
+std::size_t putAscii(char* out, char16_t c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    if (c >= 0x20 && c != u'"' && c != u'\\') {
+        out[0] = char(c);
+        return 1;
+    }
+    out[0] = '\\';
+    switch (c) {
+    case u'"': out[1] = '"'; return 2;
+    case u'\\': out[1] = '\\'; return 2;
+    case u'\b': out[1] = 'b'; return 2;
+    case u'\f': out[1] = 'f'; return 2;
+    case u'\n': out[1] = 'n'; return 2;
+    case u'\r': out[1] = 'r'; return 2;
+    case u'\t': out[1] = 't'; return 2;
+    default:
+        std::memcpy(out + 1, "u00", 3);
+        out[4] = hex[c >> 4];
+        out[5] = hex[c & 0xF];
+        return 6;
+    }
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+} // namespace
+
+namespace {
+
+// Appends the escaped UTF-8 of `text` from unit `i` on to `out`, whose first `n` bytes are kept;
+// records a mark whenever a unit boundary is reached past `nextMark`.
+void appendEscaped(std::string& out, std::size_t n, std::u16string_view text, std::size_t i,
+                   std::vector<LiteralMark>* marks, std::size_t nextMark)
+{
+    const char16_t* s = text.data();
+    const std::size_t size = text.size();
+    // Room for plain text with a few escapes; grown when a stretch needs more.
+    out.resize(std::max(out.size(), n + (size - i) + (size - i) / 8 + 16));
+    const auto room = [&](std::size_t need) {
+        if (out.size() - n < need)
+            out.resize(std::max(out.size() * 2, n + need));
+    };
+    while (i < size) {
+        // A mark never falls between the two units of a pair: encoding taken up there reads the
+        // pair as a whole.
+        if (marks && i >= nextMark && !isHighSurrogate(s[i - 1])) {
+            marks->push_back({i, n});
+            nextMark = i + kLiteralMarkStep;
+        }
+#if defined(__SSE2__)
+        // Eight units at a time while they are plain ASCII (0x20 to 0x7F, neither a quotation
+        // mark nor a backslash): they are written as their low bytes; at the first unit that is
+        // not, one unit goes on below.
+        if (size - i >= 8) {
+            room(8);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+            // Signed: units from 0x8000 count as below 0x20 too, but they are not ASCII anyway.
+            const __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+            const __m128i quote = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'"'));
+            const __m128i backslash = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\\'));
+            const __m128i plain = _mm_andnot_si128(_mm_or_si128(control, _mm_or_si128(quote, backslash)), ascii);
+            const auto mask = unsigned(_mm_movemask_epi8(plain));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out.data() + n), _mm_packus_epi16(v, v));
+            if (mask == 0xFFFF) {
+                n += 8;
+                i += 8;
+                continue;
+            }
+            const auto run = std::size_t(__builtin_ctz(~mask) / 2); // plain units before the first other
+            n += run;
+            i += run;
+        }
+#endif
+        const char16_t c = s[i++];
+        room(6);
+        char* o = out.data() + n;
+        if (c < 0x80) {
+            n += putAscii(o, c);
+        } else if (c < 0x800) {
+            o[0] = char(0xC0 | (c >> 6));
+            o[1] = char(0x80 | (c & 0x3F));
+            n += 2;
+        } else if (isHighSurrogate(c) && i < size && isLowSurrogate(s[i])) {
+            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i++]) - 0xDC00);
+            o[0] = char(0xF0 | (u >> 18));
+            o[1] = char(0x80 | ((u >> 12) & 0x3F));
+            o[2] = char(0x80 | ((u >> 6) & 0x3F));
+            o[3] = char(0x80 | (u & 0x3F));
+            n += 4;
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            o[0] = '?';
+            n += 1;
+        } else {
+            o[0] = char(0xE0 | (c >> 12));
+            o[1] = char(0x80 | ((c >> 6) & 0x3F));
+            o[2] = char(0x80 | (c & 0x3F));
+            n += 3;
+        }
+    }
+    room(1);
+    out[n++] = '"';
+    out.resize(n);
+}
+
+// The number of units at the start of `a` and `b` that are the same.
+std::size_t commonStart(std::u16string_view a, std::u16string_view b)
+{
+    const std::size_t size = std::min(a.size(), b.size());
+    constexpr std::size_t kChunk = 256;
+    std::size_t i = 0;
+    while (size - i >= kChunk && std::memcmp(a.data() + i, b.data() + i, kChunk * sizeof(char16_t)) == 0)
+        i += kChunk;
+    while (i < size && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+} // namespace
+
+std::string jsonString(std::u16string_view text)
+{
+    std::string out(1, '"');
+    appendEscaped(out, 1, text, 0, nullptr, 0);
+    return out;
+}
+
+std::string jsonString(std::u16string_view text, std::vector<LiteralMark>& marks, std::u16string_view earlier,
+                       std::string_view earlierLiteral, const std::vector<LiteralMark>& earlierMarks)
+{
+    marks.clear();
+    LiteralMark from{0, 1};
+    if (!earlierLiteral.empty()) {
+        const std::size_t same = commonStart(text, earlier);
+        for (const LiteralMark& mark : earlierMarks) {
+            if (mark.unit > same || mark.byte > earlierLiteral.size())
+                break;
+            from = mark;
+            marks.push_back(mark);
+        }
+    }
+    std::string out;
+    out.reserve(from.byte + (text.size() - from.unit) + (text.size() - from.unit) / 8 + 16);
+    if (from.unit == 0)
+        out += '"';
+    else
+        out.append(earlierLiteral.substr(0, from.byte));
+    appendEscaped(out, from.byte, text, from.unit, &marks, from.unit + kLiteralMarkStep);
     return out;
 }
 

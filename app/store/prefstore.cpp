@@ -17,10 +17,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,6 +30,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -99,8 +102,44 @@ struct PrefStore::Impl {
             listener(health);
     }
 
-    // Appends one line to the journal. Caller holds `mutex`.
-    void appendToJournal(const std::string& line)
+    // Writes `pieces`, in order, at the end of the open journal: on Unix in one call without
+    // joining them first (a draft's text is long, and this runs on every keystroke).
+    bool writeToJournal(std::span<const std::string_view> pieces)
+    {
+#ifdef Q_OS_UNIX
+        std::array<iovec, 8> parts{};
+        std::size_t count = 0;
+        for (const std::string_view piece : pieces) {
+            if (!piece.empty() && count < parts.size())
+                parts[count++] = {const_cast<char*>(piece.data()), piece.size()};
+        }
+        const int fd = journal.handle();
+        for (std::size_t first = 0; first < count;) {
+            const ssize_t written = ::writev(fd, parts.data() + first, int(count - first));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            // Past what was written; a short write goes on where it stopped.
+            auto left = std::size_t(written);
+            while (first < count && left >= parts[first].iov_len)
+                left -= parts[first++].iov_len;
+            if (first < count) {
+                parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+                parts[first].iov_len -= left;
+            }
+        }
+        return true;
+#else
+        std::string line;
+        for (const std::string_view piece : pieces)
+            line += piece;
+        return journal.write(line.data(), qint64(line.size())) == qint64(line.size()) && journal.flush();
+#endif
+    }
+
+    // Appends one line, given in the pieces it is made of, to the journal. Caller holds `mutex`.
+    void appendToJournal(std::span<const std::string_view> line)
     {
         if (!haveLock)
             return; // another process owns the journals; the change waits in memory
@@ -123,12 +162,17 @@ struct PrefStore::Impl {
             openGeneration = nextGeneration++;
         }
         // A new journal gets its header in the same write as its first change.
-        const std::string data = fresh ? journal::header(storeId) + line : line;
+        const std::string header = fresh ? journal::header(storeId) : std::string();
+        std::array<std::string_view, 8> pieces{};
+        std::size_t count = 0;
+        pieces[count++] = header;
+        for (const std::string_view piece : line.first(std::min(line.size(), pieces.size() - 1)))
+            pieces[count++] = piece;
         // Handed to the operating system at once: a killed process loses nothing written here.
         errno = 0;
-        if (journal.write(data.data(), qint64(data.size())) != qint64(data.size()) || !journal.flush()) {
+        if (!writeToJournal(std::span(pieces.data(), count))) {
             const int error = errno;
-            qCWarning(qpStore) << "cannot write the journal" << journal.fileName() << ':' << journal.errorString();
+            qCWarning(qpStore) << "cannot write the journal" << journal.fileName() << ':' << qt_error_string(error);
             journal.close(); // the next change starts a new journal
             if (fresh) {
                 // It holds no change that could be replayed: it goes, and its number is used again,
@@ -425,26 +469,58 @@ struct PrefStore::Impl {
             base.emplace(name, members.valueOf(name)); // the first time only
     }
 
-    // Records a change in memory; gives its journal line. Caller holds `mutex`.
-    std::string record(const std::string& name, const std::optional<QString>& value)
+    // Records a change in memory, `literal` the JSON text of the new value (nullptr: removed);
+    // gives its journal line. Caller holds `mutex`.
+    std::string record(const std::string& name, Text literal)
     {
         touch(name);
         const std::string nameJson = prefsfile::jsonString(name);
-        if (value) {
-            const QByteArray utf8 = value->toUtf8();
-            Text encoded = text(prefsfile::jsonString(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
-            std::string line = journal::change(nameJson, *encoded);
-            members.set(name, std::move(encoded));
+        if (literal) {
+            std::string line = journal::change(nameJson, *literal);
+            members.set(name, std::move(literal));
             return line;
         }
         members.remove({name});
         return journal::removal(nameJson);
     }
 
-    // Records a change in memory and in the journal. Caller holds `mutex`.
-    void change(const std::string& name, const std::optional<QString>& value)
+    // Records a change of value in memory and in the journal. Caller holds `mutex`.
+    void change(const std::string& name, Text literal)
     {
-        appendToJournal(record(name, value));
+        touch(name);
+        const std::string nameJson = prefsfile::jsonString(name);
+        members.set(name, literal);
+        appendToJournal(journal::changePieces(nameJson, *literal));
+    }
+
+    // UI thread only: the value written last with its JSON text. Typing into a draft writes the
+    // same key on every keystroke, each time a long text that differs from the one before near
+    // the caret: its JSON text is taken up from the one before rather than encoded whole.
+    struct LastLiteral {
+        std::string name;
+        QString value;
+        Text literal;
+        std::vector<prefsfile::LiteralMark> marks;
+    } last;
+
+    static std::u16string_view unitsOf(const QString& value)
+    {
+        return {reinterpret_cast<const char16_t*>(value.utf16()), std::size_t(value.size())};
+    }
+
+    // The JSON text of `value`, to be stored under `name`. UI thread only.
+    Text literalOf(const std::string& name, const QString& value)
+    {
+        std::vector<prefsfile::LiteralMark> marks;
+        Text literal = last.literal && last.name == name
+                           ? text(prefsfile::jsonString(unitsOf(value), marks, unitsOf(last.value), *last.literal, last.marks))
+                           : text(prefsfile::jsonString(unitsOf(value), marks));
+        if (last.name != name)
+            last.name = name;
+        last.value = value;
+        last.literal = literal;
+        last.marks = std::move(marks);
+        return literal;
     }
 
     // A future that completes when a rewrite holding the changes made so far has ended. Changes
@@ -626,13 +702,14 @@ QFuture<bool> PrefStore::write(const QString& key, const QString& value)
 {
     d->values.insert(key, value);
     const std::string name = std::string(prefsfile::kPrefix) + key.toStdString();
+    Text literal = d->literalOf(name, value);
     QFuture<bool> future;
     bool writerKnows = false;
     {
         std::lock_guard lock(d->mutex);
         // A writer that has a rewrite pending picks this change up with it: no need to wake it.
         writerKnows = d->dirty && d->health.ok;
-        d->change(name, value);
+        d->change(name, std::move(literal));
         future = d->schedule();
     }
     if (!writerKnows)
@@ -662,7 +739,7 @@ QFuture<bool> PrefStore::replaceAll(const Values& values)
         }
         d->members.remove(gone);
         for (const auto& [key, value] : values)
-            lines += d->record(prefix + key.toStdString(), value);
+            lines += d->record(prefix + key.toStdString(), text(prefsfile::jsonString(Impl::unitsOf(value))));
         d->appendAllToJournal(lines);
         d->urgent = true;
         future = d->schedule();

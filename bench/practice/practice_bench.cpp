@@ -337,6 +337,15 @@ int main(int argc, char** argv)
         if (!scene.setUp(course, true) || !scene.measure(typedCode(400), cpu, wall))
             return 2;
         report("typing lines of code at the end of a draft of 300 lines, its code check following the text", cpu, wall);
+        {
+            // Enter, the slowest key (a new line, its indentation carried over), on its own.
+            const QString typed = typedCode(400);
+            std::vector<double> enterCpu, otherCpu;
+            for (qsizetype i = 0; i < typed.size(); ++i)
+                (typed[i] == QLatin1Char('\n') ? enterCpu : otherCpu).push_back(cpu[std::size_t(i)]);
+            std::printf("  UI-thread CPU time of Enter: median %.0f us (n=%zu); of the other keys: median %.0f us, p95 %.0f us\n",
+                        percentile(enterCpu, 0.5), enterCpu.size(), percentile(otherCpu, 0.5), percentile(otherCpu, 0.95));
+        }
         checksDuringKeys = scene.checksDuringKeys;
         checkedAfterPause = scene.checkedAfterPause();
         std::printf("code checks run during a key press: %d; checked again once typing paused: %s\n",

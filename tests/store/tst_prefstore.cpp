@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTest>
@@ -210,13 +211,44 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        const QString value = QString::fromUtf8("q\" b\\ \b\f\n\r\t \x01\x1f\x7f \xc3\xa9 \xf0\x9f\x98\x80 </script>");
+        const QString value = QString::fromUtf8("q\" b\\ \b\f\n\r\t \x01\x1f\x7f \xc3\xa9 \xf0\x9f\x98\x80 </script> \xe4\xb8\xad\xc2\xa0\xe2\x80\xa9 and a longer run of plain text");
         auto store = openStore(path);
         store->write(QStringLiteral("draft.3.1"), value);
         store->flush();
         const quorvel::Json expected = {{"quorvel.draft.3.1", value.toStdString()}};
         QCOMPARE(withoutState(path), QByteArray::fromStdString(expected.dump()));
         QCOMPARE(openStore(path)->read(QStringLiteral("draft.3.1")).value(), value);
+    }
+
+    // A long draft changed key by key, anywhere in it, then another key between: each value is
+    // stored as written, and reads back so after reopening.
+    void aDraftTypedKeyByKeyReadsBackAsTyped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        auto store = openStore(path);
+        QString draft;
+        for (int i = 0; i < 120; ++i)
+            draft += QString::fromUtf8("  expect(\"caf\xc3\xa9 \xf0\x9f\x98\x80\").toBe(1);\n");
+        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("\"\\"),
+                                  QString::fromUtf8("\xe4\xb8\xad"), QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+        QRandomGenerator random(7);
+        for (int key = 0; key < 300; ++key) {
+            const int at = int(random.bounded(draft.size() + 1));
+            if (key % 4 == 3)
+                draft.remove(at, 3);
+            else
+                draft.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+            store->write(QStringLiteral("draft.1.0"), draft);
+            if (key % 50 == 0)
+                store->write(QStringLiteral("draft.2.0"), draft.left(key));
+            QCOMPARE(store->read(QStringLiteral("draft.1.0")).value(), draft);
+        }
+        store->flush();
+        store.reset();
+        // A lone half of a pair is stored as '?', as the toolkit encodes it.
+        const QString expected = QString::fromUtf8(draft.toUtf8());
+        QCOMPARE(openStore(path)->read(QStringLiteral("draft.1.0")).value(), expected);
     }
 
     void everyWriteCompletesAndTheLastFileHoldsEverything()

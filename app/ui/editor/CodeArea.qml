@@ -96,18 +96,20 @@ Rectangle {
             policy: ScrollBar.AlwaysOff
         }
         contentWidth: Math.max(availableWidth, frame.textWidth)
-        contentHeight: paper.height
+        contentHeight: Math.max(availableHeight, area.implicitHeight)
 
         // The text is not a direct child of the scroll view's flickable: that would resize it to the
         // content's width with every character typed on the longest line, and any change of its
-        // width lays the whole text out again. Its page grows in steps of half the field instead,
-        // while the flickable scrolls exactly as far as the text reaches.
+        // width lays the whole text out again. Its page grows in steps of half the field across and
+        // of ten lines down (a new line then leaves the text's size alone), while the flickable
+        // scrolls exactly as far as the text reaches.
         Item {
             id: paper
             readonly property real step: Math.max(160, scroller.availableWidth / 2)
             width: frame.textWidth <= scroller.availableWidth ? scroller.availableWidth
                  : scroller.availableWidth + Math.ceil((frame.textWidth - scroller.availableWidth) / step) * step
-            height: Math.max(scroller.availableHeight, area.implicitHeight)
+            height: area.implicitHeight <= scroller.availableHeight ? scroller.availableHeight
+                  : scroller.availableHeight + Math.ceil((area.implicitHeight - scroller.availableHeight) / (10 * frame.lineHeight)) * 10 * frame.lineHeight
             TextArea {
                 id: area
                 anchors.fill: parent

@@ -41,7 +41,6 @@ void CaretInView::setView(QQuickItem* view)
         contentX_ = propertyOf(view_, "contentX");
         contentY_ = propertyOf(view_, "contentY");
         contentWidth_ = propertyOf(view_, "contentWidth");
-        contentHeight_ = propertyOf(view_, "contentHeight");
     }
 }
 
@@ -65,11 +64,13 @@ void CaretInView::reveal()
     } else if (right > contentX + width) {
         contentX_.write(view_, std::min(right, number(contentWidth_, view_)) - width);
     }
+    // Not held to the view's content height: a new last line moves the caret before the content
+    // has grown to hold it, and grows it right after.
     const double bottom = caret.bottom() + number(bottomPadding_, editor_);
     if (caret.y() - topPadding < contentY)
         contentY_.write(view_, std::max(0.0, caret.y() - topPadding));
     else if (bottom > contentY + height)
-        contentY_.write(view_, std::min(bottom, number(contentHeight_, view_)) - height);
+        contentY_.write(view_, bottom - height);
 }
 
 } // namespace quorvel

@@ -30,7 +30,7 @@ private:
     QPointer<QQuickItem> view_;
     // The properties read on each move, looked up once per item.
     QMetaProperty cursorRectangle_, leftPadding_, rightPadding_, topPadding_, bottomPadding_;
-    QMetaProperty contentX_, contentY_, contentWidth_, contentHeight_;
+    QMetaProperty contentX_, contentY_, contentWidth_;
     QMetaObject::Connection moved_;
     double margin_ = 0;
 };

@@ -50,7 +50,7 @@ public:
     void setProject(bool project);
     double lineHeight() const { return lineHeight_; }
     void setLineHeight(double factor);
-    QString text() const;
+    QString text() const { return text_; }
     bool empty() const { return empty_; }
 
     // Gives every paragraph the line height again (after text was set from outside).
@@ -71,11 +71,21 @@ signals:
 private:
     void load();
     void reload();
+    void contentsChange(int position, int removed, int added);
     void contentsChanged();
     void noteEmpty();
+    // Reads the whole text from the document again.
+    void readText();
 
     QPointer<QQuickTextDocument> document_;
     QMetaObject::Connection contents_;
+    QMetaObject::Connection change_;
+    // The document's text as `text` gives it, kept up to date edit by edit: handing it to the
+    // store on each key then copies nothing, however long the draft is.
+    QString text_;
+    // Whether the document reported where its text changed since the last change of its
+    // contents; when it did not, the text is read again.
+    bool edited_ = false;
     QPointer<AppState> appState_;
     qint64 day_ = 0;
     int index_ = -1;

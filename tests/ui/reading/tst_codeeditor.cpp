@@ -6,7 +6,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QQuickTextDocument>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -32,6 +36,9 @@ Column {
     }
     Button { objectName: "after"; text: "After" }
     CodeEditor { objectName: "editor"; textArea: area }
+    // The text as typed, kept edit by edit, beside the colours' changes of format.
+    DraftEditor { objectName: "draft"; document: area.textDocument }
+    CodeHighlighter { document: area.textDocument }
 }
 )";
 
@@ -41,6 +48,14 @@ struct Marked {
     int start = 0;
     int end = 0;
 };
+
+// The document's text as a draft holds it: line breaks as "\n", every other character kept.
+QString rawText(const QTextDocument* document)
+{
+    QString text = document->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 Marked parse(const QString& marked)
 {
@@ -204,6 +219,72 @@ private slots:
         QCOMPARE(check.size(), 1);
         QCOMPARE(area_->property("text").toString(), QStringLiteral("a"));
         QCOMPARE(editor_->property("shownProblem").toInt(), -1);
+    }
+
+    // The draft's text follows any sequence of edits: typed keys, insertions and removals
+    // anywhere (line breaks, no-break spaces, pairs of surrogates), long pastes, changes of
+    // format only, undo and redo, a new text.
+    void draftTextFollowsEveryEdit()
+    {
+        QObject* draft = root_->findChild<QObject*>(QStringLiteral("draft"));
+        QVERIFY(draft);
+        QTextDocument* document = area_->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        area_->setProperty("text", QStringLiteral("test('a', () => {\n  expect(1).toBe(1);\n});\n"));
+        QCOMPARE(draft->property("text").toString(), rawText(document));
+
+        const QString pieces[] = {
+            QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("  "), QString(QChar::Nbsp),
+            QString(QChar::LineSeparator), QStringLiteral("\t}"), QStringLiteral("\U0001F600"),
+            QStringLiteral("await page.click();\n"), QString(300, QLatin1Char('y')) + QStringLiteral("\n"),
+        };
+        QRandomGenerator random(20261218);
+        for (int step = 0; step < 400; ++step) {
+            const int length = document->characterCount() - 1;
+            const int at = int(random.bounded(length + 1));
+            QTextCursor cursor(document);
+            const char* what = "";
+            switch (random.bounded(8)) {
+            case 0:
+            case 1:
+                what = "insert";
+                cursor.setPosition(at);
+                cursor.insertText(pieces[random.bounded(int(std::size(pieces)))]);
+                break;
+            case 2:
+                what = "remove";
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(length, at + int(random.bounded(1, 40))), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                break;
+            case 3: {
+                what = "format";
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(length, at + 30), QTextCursor::KeepAnchor);
+                QTextCharFormat format;
+                format.setFontItalic(random.bounded(2) == 0);
+                cursor.mergeCharFormat(format);
+                break;
+            }
+            case 4:
+                what = random.bounded(2) ? "undo" : "redo";
+                if (qstrcmp(what, "undo") == 0)
+                    document->undo();
+                else
+                    document->redo();
+                break;
+            default:
+                what = "keys";
+                QMetaObject::invokeMethod(area_, "select", Q_ARG(int, at), Q_ARG(int, at));
+                QTest::keyClick(&window_, 'a');
+                QTest::keyClick(&window_, Qt::Key_Return);
+                QTest::keyClick(&window_, '}');
+                break;
+            }
+            QVERIFY2(draft->property("text").toString() == rawText(document),
+                     qPrintable(QStringLiteral("after step %1 (%2 at %3)").arg(step).arg(QLatin1String(what)).arg(at)));
+        }
+        area_->setProperty("text", QStringLiteral("new"));
+        QCOMPARE(draft->property("text").toString(), QStringLiteral("new"));
     }
 
 private:

@@ -146,6 +146,22 @@ CodeAreaScene {
             verify(fiveLines / 5 > editor.lineHeight / Typography.codeLineHeight * 1.3, "the line height applies to text that was set: " + fiveLines + " for lines of " + editor.lineHeight)
         }
 
+        // The text's page grows in steps, but the view scrolls exactly to the last line's foot,
+        // and a new line lengthens it by one line.
+        function test_theViewEndsAtTheLastLine() {
+            editor.text = Array.from({ length: 30 }, (_, i) => "line " + i).join("\n")
+            const inner = innerView()
+            fuzzyCompare(inner.contentHeight, editor.area.implicitHeight, 0.5)
+            const before = inner.contentHeight
+            editor.area.cursorPosition = editor.area.length
+            keyClick(Qt.Key_Return)
+            fuzzyCompare(inner.contentHeight, editor.area.implicitHeight, 0.5)
+            const end = editor.area.positionToRectangle(editor.area.length)
+            fuzzyCompare(inner.contentY + inner.height, end.y + end.height + editor.area.bottomPadding, 1,
+                         "the caret on the new last line, at the foot of the view")
+            fuzzyCompare(inner.contentHeight - before, editor.lineHeight, 1, "one line more")
+        }
+
         function test_wheelGoesToThePageAtTheEnd() {
             let text = []
             for (let i = 0; i < 30; ++i)
