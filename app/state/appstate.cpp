@@ -3,6 +3,7 @@
 #include "core/helpcopy.h"
 #include "paths/datafolder.h"
 #include "state/learnerdata.h"
+#include "async/earlywork.h"
 #include "async/whenfinished.h"
 #include "store/backups.h"
 #include "store/prefstore.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <optional>
 
 
@@ -62,35 +62,31 @@ std::chrono::milliseconds readyByFirstFrame()
     return ok && ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(250);
 }
 
-// The course read that started when the module was loaded, for the program's own course.
-struct EarlyRead {
-    QString path;
-    std::shared_future<CourseRead> read;
-};
-std::mutex earlyMutex;
-std::optional<EarlyRead> early;
+// The program's own course, beside it in the data folder.
+QString programCourse()
+{
+    return dataFolder() + QStringLiteral("/assets/curriculum.json");
+}
+
+// The read of the program's own course that started when the module was loaded.
+EarlyWork<CourseRead> early;
 
 // Starts reading the course of the data folder on a worker thread as soon as the module is loaded,
 // so that it runs beside the QML engine's compiling of the screens.
 void startEarlyRead()
 {
-    const QString path = dataFolder() + QStringLiteral("/assets/curriculum.json");
+    const QString path = programCourse();
     if (!QFile::exists(path))
         return;
-    std::lock_guard lock(earlyMutex);
-    early = EarlyRead{path, std::async(std::launch::async, readCourse, path).share()};
+    early.start([path] { return readCourse(path); });
 }
 
 // The read of the course at `path`: the early one when it is for that file, else a new one.
 std::shared_future<CourseRead> courseRead(const QString& path)
 {
-    {
-        std::lock_guard lock(earlyMutex);
-        if (early && early->path == path) {
-            auto read = std::move(early->read);
-            early.reset();
+    if (path == programCourse()) {
+        if (auto read = early.take(); read.valid())
             return read;
-        }
     }
     return std::async(std::launch::async, readCourse, path).share();
 }
@@ -132,7 +128,7 @@ QVariantList qsList(const std::vector<std::string>& texts)
 
 AppState::AppState(QObject* parent)
     : QObject(parent),
-      coursePath_(dataFolder() + QStringLiteral("/assets/curriculum.json")),
+      coursePath_(programCourse()),
       storePath_(PrefStore::defaultFilePath()),
       days_(std::make_shared<const std::vector<Day>>())
 {

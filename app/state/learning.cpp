@@ -1,5 +1,6 @@
 #include "state/learning.h"
 
+#include "async/earlywork.h"
 #include "state/learnerdata.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <future>
-#include <mutex>
-#include <utility>
 
 namespace quorvel {
 
@@ -25,22 +24,16 @@ QDate toDate(LocalDay day)
 // The system's time zone, found on a worker thread as soon as the module is loaded: the first
 // look reads the time zone data from disk, which then happens beside the compiling of the screens
 // rather than while the first screen is made.
-std::mutex zoneMutex;
-std::shared_future<LocalZone> earlyZone;
+EarlyWork<LocalZone> earlyZone;
 
 void findZoneEarly()
 {
-    std::lock_guard lock(zoneMutex);
-    earlyZone = std::async(std::launch::async, &LocalZone::system).share();
+    earlyZone.start(&LocalZone::system);
 }
 
 LocalZone systemZone()
 {
-    std::shared_future<LocalZone> pending;
-    {
-        std::lock_guard lock(zoneMutex);
-        pending = std::exchange(earlyZone, {});
-    }
+    const std::shared_future<LocalZone> pending = earlyZone.take();
     return pending.valid() ? pending.get() : LocalZone::system();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/shell/appfonts.h"
 
+#include "async/earlywork.h"
 #include "core/fontname.h"
 #include "paths/datafolder.h"
 
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 #include <future>
-#include <mutex>
 
 namespace quorvel {
 namespace {
@@ -38,8 +38,7 @@ Found lookUp()
 // added while a window is open makes that window lay out all of its text again during its next
 // frame and draw one frame more; and filling the font database takes tens of milliseconds that
 // the engine's own set-up can hide.
-std::mutex earlyMutex;
-std::shared_future<Found> early;
+EarlyWork<Found> early;
 
 void startEarlyLookUp()
 {
@@ -47,19 +46,11 @@ void startEarlyLookUp()
     // alone, has no font database).
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    {
-        std::lock_guard lock(earlyMutex);
-        early = std::async(std::launch::async, lookUp).share();
-    }
+    early.start(lookUp);
     // The look-up uses the application's font database: it ends before the application does
     // (post routines run first as the application object is destroyed), however short the run.
     qAddPostRoutine([] {
-        std::shared_future<Found> pending;
-        {
-            std::lock_guard lock(earlyMutex);
-            pending = early;
-        }
-        if (pending.valid())
+        if (const std::shared_future<Found> pending = early.peek(); pending.valid())
             pending.wait();
     });
 }
@@ -67,11 +58,7 @@ void startEarlyLookUp()
 const Found& found()
 {
     static const Found result = [] {
-        std::shared_future<Found> pending;
-        {
-            std::lock_guard lock(earlyMutex);
-            pending = early;
-        }
+        const std::shared_future<Found> pending = early.peek();
         return pending.valid() ? pending.get() : lookUp();
     }();
     return result;
