@@ -1,6 +1,7 @@
 #pragma once
 // The tests' view of what the application state has stored: a key's value read back from the
-// store file, and whether a question's card is in the stored review deck.
+// store file, and whether a question's card is in the stored review deck; and a state loaded on a
+// clock the test sets.
 #include "core/json.h"
 #include "core/prefsfile.h"
 #include "core/review.h"
@@ -9,6 +10,29 @@
 #include "store/prefstore.h"
 
 #include <QFile>
+#include <QSignalSpy>
+
+#include <cstdint>
+#include <memory>
+
+// 2026-12-17 10:00 in Berlin.
+constexpr std::int64_t kMorning = 1'797'498'000'000LL;
+constexpr std::int64_t kDay = 86'400'000LL;
+
+// The application state loaded from `course` and the store at `storePath`, in Berlin's time zone,
+// at the time `*now` holds (milliseconds since the epoch) whenever it asks.
+inline std::unique_ptr<quorvel::AppState> loadedOnClock(const QString& storePath, std::int64_t* now, const QString& course)
+{
+    auto state = std::make_unique<quorvel::AppState>();
+    state->learning()->setTime([now] { return *now; }, quorvel::LocalZone::named("Europe/Berlin"));
+    state->setCoursePath(course);
+    state->setStorePath(storePath);
+    QSignalSpy finished(state.get(), &quorvel::AppState::loadFinished);
+    state->load();
+    if (!finished.wait(5000) || !finished.front().front().toBool())
+        qFatal("load failed");
+    return state;
+}
 
 // What the store file holds under `key`, parsed, once the background writes have landed; null
 // when it holds nothing there.

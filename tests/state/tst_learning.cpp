@@ -16,21 +16,9 @@ namespace {
 
 const QString kCourse = QStringLiteral(QP_TEST_DATA "/course10.json");
 
-// 2026-12-17 10:00 in Berlin.
-constexpr std::int64_t kMorning = 1'797'498'000'000LL;
-constexpr std::int64_t kDay = 86'400'000LL;
-
 std::unique_ptr<AppState> loaded(const QString& storePath, std::int64_t* now, const QString& course = kCourse)
 {
-    auto state = std::make_unique<AppState>();
-    state->learning()->setTime([now] { return *now; }, quorvel::LocalZone::named("Europe/Berlin"));
-    state->setCoursePath(course);
-    state->setStorePath(storePath);
-    QSignalSpy finished(state.get(), &AppState::loadFinished);
-    state->load();
-    if (!finished.wait(5000) || !finished.front().front().toBool())
-        qFatal("load failed");
-    return state;
+    return loadedOnClock(storePath, now, course);
 }
 
 } // namespace
